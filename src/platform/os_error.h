@@ -1,0 +1,28 @@
+#pragma once
+// The last-OS-error exception: an error number with the system's own message.
+
+#include <stdexcept>
+#include <string>
+
+namespace qm {
+
+class OsError : public std::runtime_error {
+  public:
+    // `code` is an errno value; the text is the system's message for it.
+    explicit OsError(int code);
+    // The same, with what was being done put in front (the reader learns which call failed).
+    OsError(int code, const std::string& what);
+    int code() const noexcept { return code_; }
+
+  private:
+    int code_;
+};
+
+// Throws OsError for the current errno.
+[[noreturn]] void ThrowLastOsError();
+[[noreturn]] void ThrowLastOsError(const std::string& what);
+
+// strerror, thread-safe.
+std::string SystemMessage(int code);
+
+}  // namespace qm

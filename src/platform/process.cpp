@@ -1,0 +1,159 @@
+#include "platform/process.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/os_error.h"
+
+extern char** environ;
+
+namespace qm {
+
+Fd& Fd::operator=(Fd&& other) noexcept {
+    if (this != &other) reset(other.release());
+    return *this;
+}
+
+int Fd::release() {
+    int fd = fd_;
+    fd_ = -1;
+    return fd;
+}
+
+void Fd::reset(int fd) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = fd;
+}
+
+Pipe MakePipe() {
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) ThrowLastOsError("pipe");
+    return Pipe{Fd(fds[0]), Fd(fds[1])};
+}
+
+namespace {
+
+std::vector<char*> CStrings(const std::vector<std::string>& texts) {
+    std::vector<char*> out;
+    out.reserve(texts.size() + 1);
+    for (const auto& t : texts) out.push_back(const_cast<char*>(t.c_str()));
+    out.push_back(nullptr);
+    return out;
+}
+
+// posix_spawn objects, destroyed however Spawn is left.
+struct SpawnObjects {
+    posix_spawn_file_actions_t actions;
+    posix_spawnattr_t attributes;
+    SpawnObjects() {
+        posix_spawn_file_actions_init(&actions);
+        posix_spawnattr_init(&attributes);
+    }
+    ~SpawnObjects() {
+        posix_spawn_file_actions_destroy(&actions);
+        posix_spawnattr_destroy(&attributes);
+    }
+};
+
+int PidfdOpen(pid_t pid) {
+    return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+}
+
+}  // namespace
+
+Child Spawn(const SpawnRequest& request) {
+    if (request.argv.empty() && request.program.empty()) throw OsError(ENOENT, "no program to start");
+    std::vector<std::string> argv = request.argv;
+    if (argv.empty()) argv.push_back(request.program);
+    const std::string& program = request.program.empty() ? argv.front() : request.program;
+
+    SpawnObjects spawn;
+    int rc = 0;
+    // dup2 onto 0, 1, 2 clears close-on-exec on the copies; every other descriptor of ours closes.
+    const int targets[3] = {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO};
+    const int sources[3] = {request.stdinFd, request.stdoutFd, request.stderrFd};
+    for (int i = 0; i < 3 && rc == 0; ++i) {
+        if (sources[i] >= 0) rc = posix_spawn_file_actions_adddup2(&spawn.actions, sources[i], targets[i]);
+    }
+    if (rc == 0 && !request.currentDirectory.empty())
+        rc = posix_spawn_file_actions_addchdir_np(&spawn.actions, request.currentDirectory.c_str());
+    short flags = POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK;
+    if (request.newSession) flags |= POSIX_SPAWN_SETSID;
+    if (rc == 0) rc = posix_spawnattr_setflags(&spawn.attributes, flags);
+    sigset_t all, none;
+    sigfillset(&all);
+    sigemptyset(&none);
+    // The child starts with default signal handling (SIGPIPE included) and nothing blocked.
+    if (rc == 0) rc = posix_spawnattr_setsigdefault(&spawn.attributes, &all);
+    if (rc == 0) rc = posix_spawnattr_setsigmask(&spawn.attributes, &none);
+    if (rc != 0) throw OsError(rc, "posix_spawn set-up");
+
+    auto args = CStrings(argv);
+    std::vector<std::string> environment = request.environment.value_or(std::vector<std::string>{});
+    auto env = CStrings(environment);
+    char** envp = request.environment ? env.data() : environ;
+
+    pid_t pid = -1;
+    const bool search = request.searchPath && program.find('/') == std::string::npos;
+    rc = search ? posix_spawnp(&pid, program.c_str(), &spawn.actions, &spawn.attributes, args.data(), envp)
+                : posix_spawn(&pid, program.c_str(), &spawn.actions, &spawn.attributes, args.data(), envp);
+    if (rc != 0) throw OsError(rc, "Cannot start " + program);
+
+    Child child;
+    child.pid = pid;
+    child.pidfd.reset(PidfdOpen(pid));
+    if (!child.pidfd) {
+        // Without a pidfd the child could not be signalled safely; it is not reaped yet, so the open
+        // cannot fail for a reused id. Reap it and report.
+        int error = errno;
+        int status;
+        ::kill(pid, SIGKILL);
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        throw OsError(error, "pidfd_open");
+    }
+    ::fcntl(child.pidfd.get(), F_SETFD, FD_CLOEXEC);
+    return child;
+}
+
+bool SignalChild(const Child& child, int signal) {
+    if (!child.pidfd) return false;
+    return ::syscall(SYS_pidfd_send_signal, child.pidfd.get(), signal, nullptr, 0) == 0;
+}
+
+bool WaitForEnd(const Child& child) {
+    if (!child.pidfd) return false;
+    pollfd p{child.pidfd.get(), POLLIN, 0};
+    for (;;) {
+        int n = ::poll(&p, 1, -1);
+        if (n > 0) return true;
+        if (n < 0 && errno != EINTR) return false;
+    }
+}
+
+int Reap(Child& child) {
+    int status = 0;
+    pid_t r;
+    while ((r = ::waitpid(child.pid, &status, 0)) < 0 && errno == EINTR) {
+    }
+    if (r < 0) ThrowLastOsError("waitpid");
+    child.pid = -1;
+    child.pidfd.reset();
+    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+    return status;
+}
+
+void IgnoreSigpipe() {
+    ::signal(SIGPIPE, SIG_IGN);
+}
+
+}  // namespace qm
