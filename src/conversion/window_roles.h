@@ -1,0 +1,65 @@
+#pragma once
+// What the conversion needs of the main window, each role a small interface: the windows implement them
+// on their controls, tests with plain fakes.
+
+#include <stdexcept>
+#include <string>
+
+namespace qm {
+
+// The log: whole lines appended, never read back.
+class Log {
+  public:
+    virtual ~Log() = default;
+    virtual void append(const std::string& line) = 0;
+};
+
+// The modal error message box: title "Error", error icon, one OK button. Returns when it is closed.
+class MessageBox {
+  public:
+    virtual ~MessageBox() = default;
+    virtual void showError(const std::string& text) = 0;
+};
+
+// Raised when an entry is read at a position the list does not have.
+class ListIndexError : public std::out_of_range {
+  public:
+    explicit ListIndexError(int index)
+        : std::out_of_range("List index out of bounds (" + std::to_string(index) + ")") {}
+};
+
+// The entry list, read by position.
+class EntryList {
+  public:
+    virtual ~EntryList() = default;
+    virtual int count() const = 0;
+    virtual std::string item(int index) const = 0;  // throws ListIndexError past the end
+    virtual int selected() const = 0;               // -1 when no entry is selected
+};
+
+// The progress bar and its one-second timer.
+class ProgressAnimation {
+  public:
+    virtual ~ProgressAnimation() = default;
+    virtual void start() = 0;  // switch the timer on; the position stays where it is
+    virtual void stop() = 0;   // switch the timer off; the position stays where it is
+    virtual void reset() = 0;  // set the position to 0
+};
+
+// The single text panel of the status bar.
+class StatusLine {
+  public:
+    virtual ~StatusLine() = default;
+    virtual void setText(const std::string& text) = 0;
+};
+
+// The two buttons that a run and a cancel change.
+class ConvertButtons {
+  public:
+    virtual ~ConvertButtons() = default;
+    virtual void setConvertEnabled(bool enabled) = 0;  // "&Konvertieren"
+    virtual void setCancelCaptionRed(bool red) = 0;    // "A&bbrechen" red while a run goes, else black
+    virtual void setCancelEnabled(bool enabled) = 0;   // "A&bbrechen"
+};
+
+}  // namespace qm
