@@ -18,6 +18,17 @@ class OsError : public std::runtime_error {
     int code_;
 };
 
+// The input/output error: a file that cannot be created, written or closed. `message` names the file and
+// the reason; `code` is the errno value behind it.
+class InOutError : public std::runtime_error {
+  public:
+    InOutError(int code, const std::string& message) : std::runtime_error(message), code_(code) {}
+    int code() const noexcept { return code_; }
+
+  private:
+    int code_;
+};
+
 // Throws OsError for the current errno.
 [[noreturn]] void ThrowLastOsError();
 [[noreturn]] void ThrowLastOsError(const std::string& what);

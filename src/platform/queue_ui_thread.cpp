@@ -44,7 +44,8 @@ int QueueUiThread::processPending() {
 bool RunOnUiThreadAndWait(UiThread& ui, std::function<void()> task) {
     auto done = std::make_shared<std::promise<void>>();
     auto finished = done->get_future();
-    ui.post([task = std::move(task), done]() {
+    // Only the task holds the promise, so a task destroyed unrun breaks it.
+    ui.post([task = std::move(task), done = std::move(done)]() {
         struct Release {
             std::promise<void>& promise;
             ~Release() { promise.set_value(); }

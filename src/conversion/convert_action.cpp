@@ -1,0 +1,202 @@
+#include "conversion/convert_action.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "conversion/expand_entry.h"
+#include "conversion/option_string.h"
+#include "conversion/quoting.h"
+#include "platform/files.h"
+
+namespace qm {
+
+namespace {
+
+constexpr const char* kConverterMissing = "PDFTOHTML.EXE nicht gefunden. Überprüfen Sie die Pfadangabe.";
+constexpr const char* kGhostscriptMissing = "GSWIN32C.EXE nicht gefunden. Überprüfen Sie die Pfadangabe.";
+constexpr const char* kOutputFolderMissing = "Ausgabe-Ordner existiert nicht. Überprüfen Sie die Pfadangabe.";
+constexpr const char* kListEmpty = "In der Liste sind keine Dateien/Ordner zum Konvertieren.";
+constexpr const char* kNothingSelected = "Sie haben keine Datei zum konvertieren ausgewählt.";
+constexpr const char* kBannerRule = "==============================";
+constexpr const char* kBannerStart = "Beginne Konvertierung...";
+constexpr const char* kNoFilesIn = "Keine PDF-Dateien in ";
+
+// The folders that PATH gains, in the profile's spelling: the Ghostscript programs, then the converter's.
+std::string ToolSearchFolders(const Profile& profile, const std::string& toolFolder,
+                              const std::string& converterFolder) {
+    return toolFolder + std::string(profile.ghostscriptBin) + profile.listSeparator + converterFolder;
+}
+
+std::string GsLibValue(const Profile& profile, const std::string& toolFolder) {
+    return toolFolder + std::string(profile.ghostscriptLib) + profile.listSeparator + toolFolder +
+           std::string(profile.ghostscriptFonts) + profile.listSeparator;
+}
+
+}  // namespace
+
+int ProgressTick(int position) {
+    if (position == 100) position = 0;
+    return std::clamp(position + 10, 0, 100);
+}
+
+std::string PathEntry(const Profile& profile, const std::string& toolFolder,
+                      const std::string& converterFolder, const std::optional<std::string>& inheritedPath) {
+    const std::string tools = ToolSearchFolders(profile, toolFolder, converterFolder);
+    if (profile.kind == ProfileKind::Windows)
+        return "PATH=" + inheritedPath.value_or("") + profile.listSeparator + tools;
+    // Tool folders first: appended, the system's own converter would win over the one the user chose. An
+    // empty inherited PATH is left out, since an empty element would search the current folder.
+    std::string entry = "PATH=" + tools;
+    if (inheritedPath && !inheritedPath->empty()) entry += profile.listSeparator + *inheritedPath;
+    return entry;
+}
+
+std::string PathLineFor(const Profile& profile, const std::string& toolFolder,
+                        const std::string& converterFolder) {
+    const std::string tools = ToolSearchFolders(profile, toolFolder, converterFolder);
+    if (profile.kind == ProfileKind::Windows) return "SET \"PATH=%PATH%;" + PercentDoubled(tools) + "\"";
+    return "export PATH=" + QuoteArgument(profile, tools) + "\"${PATH:+:$PATH}\"";
+}
+
+std::string GsLibEntry(const Profile& profile, const std::string& toolFolder) {
+    return "GS_LIB=" + GsLibValue(profile, toolFolder);
+}
+
+std::string GsLibLineFor(const Profile& profile, const std::string& toolFolder) {
+    const std::string value = GsLibValue(profile, toolFolder);
+    if (profile.kind == ProfileKind::Windows) return "SET \"GS_LIB=" + PercentDoubled(value) + "\"";
+    return "export GS_LIB=" + QuoteArgument(profile, value);
+}
+
+ConvertAction::ConvertAction(ConvertRoles roles, const Profile& profile, std::string toolFolder,
+                             PathReader readPath)
+    : roles_(roles), profile_(profile), toolFolder_(std::move(toolFolder)), readPath_(std::move(readPath)) {}
+
+ConvertAction::PathReader ConvertAction::DefaultPathReader() {
+    return [] { return EnvironmentVariable("PATH"); };
+}
+
+void ConvertAction::Press() {
+    ConversionState& state = roles_.state;
+    state.CancelRequested = false;
+    state.OptionString.clear();
+    state.PathLine.clear();
+    state.GsLibLine.clear();
+
+    std::string converterPath;
+    if (!CheckTools(converterPath)) return;
+    if (!roles_.settings.chkGS()) PrepareToolFolders(converterPath);
+
+    roles_.progress.start();
+    try {
+        BuildOptionString(profile_, roles_.settings, converterPath, state.OptionString);
+        if (roles_.entries.count() == 0) {
+            roles_.messageBox.showError(kListEmpty);
+        } else {
+            roles_.log.append(kBannerRule);
+            roles_.log.append(kBannerStart);
+            roles_.log.append(kBannerRule);
+            ConvertEntries();
+        }
+    } catch (...) {
+        roles_.progress.reset();
+        roles_.progress.stop();
+        throw;
+    }
+    roles_.progress.reset();
+    roles_.progress.stop();
+}
+
+bool ConvertAction::CheckTools(std::string& converterPath) {
+    ConversionSettings& settings = roles_.settings;
+    converterPath =
+        settings.chkPDFto() ? settings.edtPDFto() : toolFolder_ + std::string(profile_.converterDefault);
+    if (!EntryExists(converterPath)) {
+        roles_.messageBox.showError(kConverterMissing);
+        return false;
+    }
+
+    const std::string ghostscriptRoot = settings.chkGS()
+                                            ? FolderPart(profile_, settings.edtGS())
+                                            : toolFolder_ + std::string(profile_.ghostscriptRoot);
+    if (!EntryExists(ghostscriptRoot + std::string(profile_.ghostscriptProgram))) {
+        roles_.messageBox.showError(kGhostscriptMissing);
+        return false;
+    }
+
+    if (settings.chkOutPath()) {
+        const std::string outDir = settings.edtOutDir();
+        if (!FolderExists(outDir)) {
+            roles_.messageBox.showError(kOutputFolderMissing);
+            return false;
+        }
+        std::string withSeparator = WithTrailingSeparator(profile_, outDir);
+        if (withSeparator != outDir) settings.setEdtOutDir(withSeparator);
+    }
+    return true;
+}
+
+void ConvertAction::PrepareToolFolders(const std::string& converterPath) {
+    const std::string converterFolder = WithTrailingSeparator(profile_, FolderPart(profile_, converterPath));
+    ConversionState& state = roles_.state;
+    std::string pathEntry = PathEntry(profile_, toolFolder_, converterFolder, readPath_());
+    state.PathLine = PathLineFor(profile_, toolFolder_, converterFolder);
+    roles_.environment.push_back(std::move(pathEntry));
+    state.GsLibLine = GsLibLineFor(profile_, toolFolder_);
+    roles_.environment.push_back(GsLibEntry(profile_, toolFolder_));
+}
+
+void ConvertAction::ConvertEntries() {
+    if (roles_.settings.chkSelected()) {
+        const int selected = roles_.entries.selected();
+        if (selected < 0)
+            roles_.messageBox.showError(kNothingSelected);
+        else
+            Export(selected);
+        return;
+    }
+    // The count is taken once: entries added during the run wait for the next press.
+    const int count = roles_.entries.count();
+    for (int index = 0; index < count; ++index) Export(index);
+}
+
+void ConvertAction::Export(int index) {
+    ConversionState& state = roles_.state;
+    if (state.CancelRequested) return;
+    state.FileArgs.clear();
+    const std::string entry = roles_.entries.item(index);
+    const std::vector<std::string> files = ExpandEntry(entry, roles_.settings.chkSubDirs());
+    if (files.empty()) {
+        roles_.log.append(kNoFilesIn + entry);
+        return;
+    }
+    for (const std::string& file : files) {
+        if (!ConvertFile(file)) return;
+    }
+}
+
+bool ConvertAction::ConvertFile(const std::string& file) {
+    roles_.log.append(file);
+    // Read afresh for every file: a change made during the previous file's run applies from here on.
+    ConversionSettings& settings = roles_.settings;
+    const std::string outDir = settings.edtOutDir();
+    const std::string pdfArg = QuotePath(profile_, file);
+    ConversionState& state = roles_.state;
+    if (outDir.empty() || !settings.chkOutPath()) {
+        state.FileArgs = pdfArg;
+    } else if (!settings.chkNewFolder()) {
+        state.FileArgs = pdfArg + " " + QuotePath(profile_, outDir + HtmlName(profile_, file));
+    } else {
+        const std::string folder = outDir + BaseName(profile_, file);
+        if (!FolderExists(folder) && !CreateFolder(folder)) {
+            roles_.messageBox.showError("Konnte Verzeichnis " + folder + " nicht anlegen. Abbruch.");
+            return false;
+        }
+        state.FileArgs =
+            pdfArg + " " + QuotePath(profile_, folder + profile_.separator + HtmlName(profile_, file));
+    }
+    roles_.runStep.Run(state);
+    return true;
+}
+
+}  // namespace qm

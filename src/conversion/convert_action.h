@@ -1,0 +1,73 @@
+#pragma once
+// The Convert action ("&Konvertieren") and the first half of Export: checks, the tool folders for the
+// converter's process, the option string, the loop over the list, and per file the output place and the
+// path arguments handed to the run step.
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "conversion/conversion_settings.h"
+#include "conversion/conversion_state.h"
+#include "conversion/profile.h"
+#include "conversion/window_roles.h"
+
+namespace qm {
+
+// The next position of the progress bar at a tick of its timer: from 100 it starts again, then one step
+// of 10, held within 0 to 100.
+int ProgressTick(int position);
+
+// The environment entries and script lines that put the tool folders in front of the converter's process.
+// `inheritedPath` is the program's own PATH (nullopt when unset); `converterFolder` ends in a separator.
+std::string PathEntry(const Profile& profile, const std::string& toolFolder,
+                      const std::string& converterFolder, const std::optional<std::string>& inheritedPath);
+std::string PathLineFor(const Profile& profile, const std::string& toolFolder,
+                        const std::string& converterFolder);
+std::string GsLibEntry(const Profile& profile, const std::string& toolFolder);
+std::string GsLibLineFor(const Profile& profile, const std::string& toolFolder);
+
+// The window roles and shared state the action works on; all are owned by the main window.
+struct ConvertRoles {
+    ConversionSettings& settings;
+    Log& log;
+    MessageBox& messageBox;
+    EntryList& entries;
+    ProgressAnimation& progress;
+    RunStep& runStep;
+    std::vector<std::string>& environment;  // the process component's list; only ever grows
+    ConversionState& state;
+};
+
+class ConvertAction {
+  public:
+    // Reads the program's PATH variable at the moment it is needed; nullopt when it is not set.
+    using PathReader = std::function<std::optional<std::string>()>;
+
+    ConvertAction(ConvertRoles roles, const Profile& profile, std::string toolFolder,
+                  PathReader readPath = DefaultPathReader());
+
+    // JvTransparentButton24Click's body. Errors of the option string and of Export pass out, after the
+    // progress bar has been stopped and reset; the caller shows them in the default error report.
+    void Press();
+
+    // Converts the entry at `index` (0-based). Throws ListIndexError past the end of the list; errors of
+    // the run step pass out unchanged.
+    void Export(int index);
+
+    static PathReader DefaultPathReader();
+
+  private:
+    bool CheckTools(std::string& converterPath);
+    void PrepareToolFolders(const std::string& converterPath);
+    void ConvertEntries();
+    bool ConvertFile(const std::string& file);
+
+    ConvertRoles roles_;
+    const Profile& profile_;
+    std::string toolFolder_;
+    PathReader readPath_;
+};
+
+}  // namespace qm

@@ -1,0 +1,49 @@
+#include "conversion/option_string.h"
+
+#include "conversion/conversion_error.h"
+#include "conversion/quoting.h"
+
+namespace qm {
+
+namespace {
+
+void PutInFront(std::string& text, const std::string& piece) {
+    text.insert(0, piece);
+}
+
+// A page field adds its switch only when it is a whole number above 0; the piece carries the text as
+// typed, not the number read from it.
+void PutPageInFront(const Profile& profile, std::string& text, const char* literal, const std::string& page) {
+    if (page.empty()) return;
+    if (StrToInt(page) > 0) PutInFront(text, literal + QuoteArgument(profile, page));
+}
+
+// A valued switch counts only with a value; the flag is tested before its field is read.
+void PutValueInFront(const Profile& profile, std::string& text, const char* literal,
+                     const std::string& value) {
+    if (!value.empty()) PutInFront(text, literal + QuoteArgument(profile, value));
+}
+
+}  // namespace
+
+void BuildOptionString(const Profile& profile, const ConversionSettings& settings,
+                       std::string_view converterPath, std::string& optionString) {
+    std::string& text = optionString;
+    if (settings.chkComplex()) PutInFront(text, " -c");
+    if (settings.chkFrames()) PutInFront(text, " -noframes");
+    if (settings.chkHidden()) PutInFront(text, " -hidden");
+    if (settings.chkPdfLinks()) PutInFront(text, " -p");
+    if (settings.chkMerge()) PutInFront(text, " -nomerge");
+    if (settings.chkXML()) PutInFront(text, " -xml ");
+    if (settings.chkImages()) PutInFront(text, " -i ");
+    PutPageInFront(profile, text, " -f ", settings.edtStart());
+    PutPageInFront(profile, text, " -l ", settings.edtEnd());
+    if (settings.chkZoom()) PutValueInFront(profile, text, " -zoom ", settings.edtZoom());
+    if (settings.chkEnc()) PutValueInFront(profile, text, " -enc ", settings.edtEnc());
+    if (settings.chkGSDevice()) PutValueInFront(profile, text, " -dev ", settings.edtGSDevice());
+    if (settings.chkOwnerPWD()) PutValueInFront(profile, text, " -opw ", settings.edtOwner());
+    if (settings.chkUser()) PutValueInFront(profile, text, " -upw ", settings.edtUser());
+    PutInFront(text, QuoteArgument(profile, FileNamePart(profile, converterPath)));
+}
+
+}  // namespace qm

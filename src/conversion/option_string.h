@@ -1,0 +1,17 @@
+#pragma once
+// The converter's command without its path arguments: its file name followed by the switches.
+
+#include <string>
+#include <string_view>
+
+#include "conversion/conversion_settings.h"
+#include "conversion/profile.h"
+
+namespace qm {
+
+// Puts the pieces in front of `optionString` one at a time, so that when a page field is not a whole
+// number the ConversionError leaves the pieces examined before it in place.
+void BuildOptionString(const Profile& profile, const ConversionSettings& settings,
+                       std::string_view converterPath, std::string& optionString);
+
+}  // namespace qm

@@ -1,0 +1,116 @@
+#include "conversion/profile.h"
+
+namespace qm {
+
+namespace {
+
+constexpr Profile kWindows{
+    .kind = ProfileKind::Windows,
+    .separator = '\\',
+    .driveColon = true,
+    .listSeparator = ';',
+    .lineEnd = "\r\n",
+    .scriptFileName = "kvxConvert.bat",
+    .scriptFirstLine = "@echo off",
+    .converterDefault = "pdftohtml\\pdftohtml.exe",
+    .ghostscriptRoot = "gs",
+    .ghostscriptProgram = "\\gs7.07\\bin\\GSWIN32C.EXE",
+    .ghostscriptBin = "gs\\gs7.07\\bin",
+    .ghostscriptLib = "gs\\gs7.07\\lib",
+    .ghostscriptFonts = "gs\\fonts",
+    .defaultInterpreter = "",
+    .interpreterSwitch = " /c ",
+    .interpreterSwitch9x = " /E:4096 /c ",
+};
+
+constexpr Profile kPosix{
+    .kind = ProfileKind::Posix,
+    .separator = '/',
+    .driveColon = false,
+    .listSeparator = ':',
+    .lineEnd = "\n",
+    .scriptFileName = "kvxConvert.sh",
+    .scriptFirstLine = "#!/bin/sh",
+    .converterDefault = "pdftohtml/pdftohtml",
+    .ghostscriptRoot = "gs",
+    .ghostscriptProgram = "/gs7.07/bin/gs",
+    .ghostscriptBin = "gs/gs7.07/bin",
+    .ghostscriptLib = "gs/gs7.07/lib",
+    .ghostscriptFonts = "gs/fonts",
+    .defaultInterpreter = "/bin/sh",
+    // Started as argv {interpreter, script}: no switch between them.
+    .interpreterSwitch = "",
+    .interpreterSwitch9x = "",
+};
+
+// Position of the last separator or drive colon, npos when there is none.
+std::size_t LastDelimiter(const Profile& profile, std::string_view path) {
+    for (std::size_t i = path.size(); i > 0; --i) {
+        if (IsSeparator(profile, path[i - 1]) || (profile.driveColon && path[i - 1] == ':')) return i - 1;
+    }
+    return std::string_view::npos;
+}
+
+}  // namespace
+
+const Profile& WindowsProfile() {
+    return kWindows;
+}
+
+const Profile& PosixProfile() {
+    return kPosix;
+}
+
+const Profile& HostProfile() {
+#ifdef _WIN32
+    return kWindows;
+#else
+    return kPosix;
+#endif
+}
+
+bool IsSeparator(const Profile& profile, char c) {
+    return c == profile.separator;
+}
+
+std::string FolderPart(const Profile& profile, std::string_view path) {
+    std::size_t i = LastDelimiter(profile, path);
+    if (i == std::string_view::npos) return {};
+    // A separator is dropped unless it is the root itself (first, after a drive colon or after another one).
+    bool keep = !IsSeparator(profile, path[i]) || i == 0 || IsSeparator(profile, path[i - 1]) ||
+                (profile.driveColon && path[i - 1] == ':');
+    return std::string(path.substr(0, keep ? i + 1 : i));
+}
+
+std::string EntryFolderPart(const Profile& profile, std::string_view path) {
+    std::size_t i = LastDelimiter(profile, path);
+    return i == std::string_view::npos ? std::string() : std::string(path.substr(0, i + 1));
+}
+
+std::string WithTrailingSeparator(const Profile& profile, std::string_view path) {
+    std::string result(path);
+    if (result.empty() || !IsSeparator(profile, result.back())) result += profile.separator;
+    return result;
+}
+
+std::string FileNamePart(const Profile& profile, std::string_view path) {
+    std::size_t i = LastDelimiter(profile, path);
+    return std::string(i == std::string_view::npos ? path : path.substr(i + 1));
+}
+
+std::string BaseName(const Profile& profile, std::string_view path) {
+    std::string name = FileNamePart(profile, path);
+    std::size_t dot = name.rfind('.');
+    if (dot != std::string::npos) name.erase(dot);
+    return name;
+}
+
+std::string HtmlName(const Profile& profile, std::string_view path) {
+    return BaseName(profile, path) + ".HTML";
+}
+
+std::string ToolFolder(const Profile& profile, std::string_view executablePath) {
+    return WithTrailingSeparator(profile, FolderPart(profile, executablePath));
+}
+
+}  // namespace qm

@@ -1,0 +1,61 @@
+#pragma once
+// The two platform profiles as plain data, and the path rules that depend on them. The Windows profile
+// keeps the Windows texts so that they can be checked as strings anywhere; the POSIX profile is what the
+// program uses on Linux.
+
+#include <string>
+#include <string_view>
+
+namespace qm {
+
+enum class ProfileKind { Windows, Posix };
+
+struct Profile {
+    ProfileKind kind;
+    char separator;            // '\\' or '/'
+    bool driveColon;           // a ':' ends a folder part as a separator does
+    char listSeparator;        // between the folders of PATH and GS_LIB: ';' or ':'
+    std::string_view lineEnd;  // of the script's lines
+    std::string_view scriptFileName;
+    std::string_view scriptFirstLine;
+    std::string_view converterDefault;     // below the tool folder
+    std::string_view ghostscriptRoot;      // below the tool folder: the folder that holds "gs7.07"
+    std::string_view ghostscriptProgram;   // appended to a Ghostscript root folder
+    std::string_view ghostscriptBin;       // below the tool folder, for PATH
+    std::string_view ghostscriptLib;       // below the tool folder, for GS_LIB
+    std::string_view ghostscriptFonts;     // below the tool folder, for GS_LIB
+    std::string_view defaultInterpreter;   // when COMSPEC is unset or empty ("" keeps the empty path)
+    std::string_view interpreterSwitch;    // between interpreter and script path ("" on POSIX: argv)
+    std::string_view interpreterSwitch9x;  // the same on Windows 95, 98 and ME
+};
+
+const Profile& WindowsProfile();
+const Profile& PosixProfile();
+const Profile& HostProfile();  // POSIX on Linux
+
+bool IsSeparator(const Profile& profile, char c);
+
+// The path up to its last separator or drive colon; a colon is kept, the separator only when it is the
+// first character or follows a drive colon or another separator. Empty when there is neither.
+std::string FolderPart(const Profile& profile, std::string_view path);
+
+// The path up to and including its last separator or drive colon (how an entry splits into folder and
+// mask). Empty when there is neither.
+std::string EntryFolderPart(const Profile& profile, std::string_view path);
+
+// The text followed by one separator unless it already ends in one; the empty text becomes a separator.
+std::string WithTrailingSeparator(const Profile& profile, std::string_view path);
+
+// Everything after the last separator or drive colon.
+std::string FileNamePart(const Profile& profile, std::string_view path);
+
+// The file-name part without its extension (from the last dot of the file name on).
+std::string BaseName(const Profile& profile, std::string_view path);
+
+// The base name followed by ".HTML".
+std::string HtmlName(const Profile& profile, std::string_view path);
+
+// The folder part of the program's executable, with trailing separator.
+std::string ToolFolder(const Profile& profile, std::string_view executablePath);
+
+}  // namespace qm

@@ -1,0 +1,84 @@
+#include "platform/files.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "platform/os_error.h"
+
+namespace qm {
+
+namespace {
+
+// stat() of the empty path fails; the empty path means no entry at all.
+bool StatOf(const std::string& path, struct stat& st) {
+    return !path.empty() && ::stat(path.c_str(), &st) == 0;
+}
+
+struct DirCloser {
+    void operator()(DIR* dir) const { ::closedir(dir); }
+};
+
+}  // namespace
+
+bool EntryExists(const std::string& path) {
+    struct stat st;
+    return StatOf(path, st);
+}
+
+bool FolderExists(const std::string& path) {
+    struct stat st;
+    return StatOf(path, st) && S_ISDIR(st.st_mode);
+}
+
+std::optional<FolderId> IdentifyFolder(const std::string& path) {
+    struct stat st;
+    if (!StatOf(path.empty() ? std::string(".") : path, st) || !S_ISDIR(st.st_mode)) return std::nullopt;
+    return FolderId{st.st_dev, st.st_ino};
+}
+
+std::vector<FolderEntry> ListFolder(const std::string& path) {
+    std::vector<FolderEntry> entries;
+    const std::string folder = path.empty() ? std::string(".") : path;
+    std::unique_ptr<DIR, DirCloser> dir(::opendir(folder.c_str()));
+    if (!dir) return entries;
+    const std::string prefix = folder.back() == '/' ? folder : folder + "/";
+    // A read error ends the listing with what was read so far, as a failed search would.
+    while (const dirent* d = ::readdir(dir.get())) {
+        std::string name = d->d_name;
+        if (name == "." || name == "..") continue;
+        FolderEntry entry{name, d->d_type == DT_DIR};
+        if (d->d_type == DT_LNK || d->d_type == DT_UNKNOWN) entry.isFolder = FolderExists(prefix + name);
+        entries.push_back(std::move(entry));
+    }
+    return entries;
+}
+
+bool CreateFolder(const std::string& path) {
+    if (path.empty()) {
+        errno = ENOENT;
+        return false;
+    }
+    return ::mkdir(path.c_str(), 0777) == 0;
+}
+
+std::string OwnExecutablePath() {
+    char* resolved = ::realpath("/proc/self/exe", nullptr);
+    if (!resolved) ThrowLastOsError("/proc/self/exe");
+    std::string path = resolved;
+    std::free(resolved);
+    return path;
+}
+
+std::optional<std::string> EnvironmentVariable(const std::string& name) {
+    const char* value = std::getenv(name.c_str());
+    if (!value) return std::nullopt;
+    return std::string(value);
+}
+
+}  // namespace qm

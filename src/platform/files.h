@@ -1,0 +1,48 @@
+#pragma once
+// The file-system and environment calls of the conversion: existence tests, listing a folder, creating
+// one folder, the program's own path and the program's environment variables.
+
+#include <sys/types.h>
+
+#include <compare>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace qm {
+
+// Something of that name exists (a file or a folder; symbolic links are followed).
+bool EntryExists(const std::string& path);
+
+// The path names an existing folder (symbolic links are followed).
+bool FolderExists(const std::string& path);
+
+// Identifies a real folder, however it is reached (symbolic links are followed).
+struct FolderId {
+    dev_t device = 0;
+    ino_t inode = 0;
+    auto operator<=>(const FolderId&) const = default;
+};
+
+// The folder's identity; nullopt when the path names no folder.
+std::optional<FolderId> IdentifyFolder(const std::string& path);
+
+struct FolderEntry {
+    std::string name;
+    bool isFolder = false;  // also when a symbolic link leads to a folder
+};
+
+// The entries of a folder in the system's listing order, without "." and "..". The empty path is the
+// current folder. A folder that is missing or cannot be read yields nothing.
+std::vector<FolderEntry> ListFolder(const std::string& path);
+
+// Creates one folder (its parent must exist). False, with errno set, when it cannot be created.
+bool CreateFolder(const std::string& path);
+
+// The program's own executable, symbolic links resolved. Throws OsError when it cannot be read.
+std::string OwnExecutablePath();
+
+// The program's environment variable; nullopt when it is not set.
+std::optional<std::string> EnvironmentVariable(const std::string& name);
+
+}  // namespace qm

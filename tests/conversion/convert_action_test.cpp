@@ -1,0 +1,404 @@
+#include "conversion/convert_action.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <functional>
+
+#include "conversion/conversion_error.h"
+#include "convert_fixture.h"
+#include "shell_echo.h"
+
+namespace qm {
+namespace {
+
+using testing::ConvertFixture;
+using Lines = std::vector<std::string>;
+
+const Lines kBanner{"==============================", "Beginne Konvertierung...",
+                    "=============================="};
+const Lines kStopped{"start", "reset", "stop"};
+const char* kNoConverter = "[box] PDFTOHTML.EXE nicht gefunden. Überprüfen Sie die Pfadangabe.";
+const char* kNoGs = "[box] GSWIN32C.EXE nicht gefunden. Überprüfen Sie die Pfadangabe.";
+const char* kNoOut = "[box] Ausgabe-Ordner existiert nicht. Überprüfen Sie die Pfadangabe.";
+
+// ---- the checks, in their order, each with its exact message
+
+struct CheckCase {
+    const char* name;
+    std::function<void(ConvertFixture&)> set;
+    Lines journal;            // log lines and message boxes, in order
+    Lines progress;           // calls on the progress animation
+    const char* raised;       // text of the error that passes out of the press, or nullptr
+    std::size_t environment;  // entries added
+};
+
+const std::array kChecks{
+    CheckCase{"converter_missing",
+              [](ConvertFixture& f) { std::filesystem::remove(f.tools.path("pdftohtml/pdftohtml")); },
+              {kNoConverter},
+              {},
+              nullptr,
+              0},
+    CheckCase{"own_converter_missing",
+              [](ConvertFixture& f) {
+                  f.settings.pdfToOn = true;
+                  f.settings.pdfTo = f.data.path("p2h");
+              },
+              {kNoConverter},
+              {},
+              nullptr,
+              0},
+    CheckCase{"own_converter_field_empty",
+              [](ConvertFixture& f) { f.settings.pdfToOn = true; },
+              {kNoConverter},
+              {},
+              nullptr,
+              0},
+    CheckCase{"converter_missing_hides_ghostscript_missing",
+              [](ConvertFixture& f) {
+                  std::filesystem::remove_all(f.tools.path("pdftohtml"));
+                  std::filesystem::remove_all(f.tools.path("gs"));
+              },
+              {kNoConverter},
+              {},
+              nullptr,
+              0},
+    CheckCase{"ghostscript_missing",
+              [](ConvertFixture& f) { std::filesystem::remove_all(f.tools.path("gs")); },
+              {kNoGs},
+              {},
+              nullptr,
+              0},
+    CheckCase{"own_ghostscript_field_empty",
+              [](ConvertFixture& f) { f.settings.gsOn = true; },
+              {kNoGs},
+              {},
+              nullptr,
+              0},
+    CheckCase{"ghostscript_missing_hides_output_folder_missing",
+              [](ConvertFixture& f) {
+                  std::filesystem::remove_all(f.tools.path("gs"));
+                  f.settings.outPath = true;
+              },
+              {kNoGs},
+              {},
+              nullptr,
+              0},
+    CheckCase{"output_folder_missing",
+              [](ConvertFixture& f) {
+                  f.settings.outPath = true;
+                  f.settings.outDir = f.data.path("missing");
+              },
+              {kNoOut},
+              {},
+              nullptr,
+              0},
+    CheckCase{"output_folder_empty",
+              [](ConvertFixture& f) { f.settings.outPath = true; },
+              {kNoOut},
+              {},
+              nullptr,
+              0},
+    CheckCase{"output_folder_is_a_file",
+              [](ConvertFixture& f) {
+                  f.settings.outPath = true;
+                  f.settings.outDir = f.data.file("plain");
+              },
+              {kNoOut},
+              {},
+              nullptr,
+              0},
+    CheckCase{"bad_page_hides_empty_list",
+              [](ConvertFixture& f) { f.settings.start = "abc"; },
+              {},
+              kStopped,
+              "'abc' is not a valid integer value",
+              2},
+    CheckCase{"empty_list",
+              [](ConvertFixture&) {},
+              {"[box] In der Liste sind keine Dateien/Ordner zum Konvertieren."},
+              kStopped,
+              nullptr,
+              2},
+    CheckCase{
+        "nothing_selected_after_banner",
+        [](ConvertFixture& f) {
+            f.settings.selectedOnly = true;
+            f.entries.items = {f.data.path("*.pdf")};
+        },
+        {kBanner[0], kBanner[1], kBanner[2], "[box] Sie haben keine Datei zum konvertieren ausgewählt."},
+        kStopped,
+        nullptr,
+        2},
+};
+
+class ConvertChecks : public ConvertFixture, public ::testing::WithParamInterface<CheckCase> {};
+
+TEST_P(ConvertChecks, FirstFailingCheckEndsThePress) {
+    const CheckCase& c = GetParam();
+    state.CancelRequested = true;
+    state.OptionString = state.PathLine = state.GsLibLine = "old";
+    c.set(*this);
+    if (c.raised) {
+        try {
+            action().Press();
+            FAIL() << "no error";
+        } catch (const ConversionError& e) {
+            EXPECT_STREQ(e.what(), c.raised);
+        }
+    } else {
+        action().Press();
+    }
+    EXPECT_EQ(journal.lines, c.journal);
+    EXPECT_EQ(progress.calls, c.progress);
+    EXPECT_EQ(environment.size(), c.environment);
+    EXPECT_FALSE(state.CancelRequested);
+    EXPECT_TRUE(run.seen.empty());
+    if (c.environment == 0) {
+        EXPECT_EQ(state.OptionString + state.PathLine + state.GsLibLine, "");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(InOrder, ConvertChecks, ::testing::ValuesIn(kChecks),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- the tool folders for the converter's process
+
+class ConvertPress : public ConvertFixture {};
+
+TEST_F(ConvertPress, TwoPressesAddPathAndGsLibTwice) {
+    const std::string t = tools.path();
+    action().Press();
+    programPath = "/opt/bin";
+    action().Press();
+    EXPECT_EQ(environment, (Lines{"PATH=" + t + "gs/gs7.07/bin:" + t + "pdftohtml/:/usr/bin:/bin",
+                                  "GS_LIB=" + t + "gs/gs7.07/lib:" + t + "gs/fonts:",
+                                  "PATH=" + t + "gs/gs7.07/bin:" + t + "pdftohtml/:/opt/bin",
+                                  "GS_LIB=" + t + "gs/gs7.07/lib:" + t + "gs/fonts:"}));
+    EXPECT_EQ(state.PathLine, "export PATH='" + t + "gs/gs7.07/bin:" + t + "pdftohtml/'\"${PATH:+:$PATH}\"");
+    EXPECT_EQ(state.GsLibLine, "export GS_LIB='" + t + "gs/gs7.07/lib:" + t + "gs/fonts:'");
+}
+
+TEST_F(ConvertPress, UnsetOrEmptyProgramPathAddsOnlyTheToolFolders) {
+    const std::string t = tools.path();
+    programPath.reset();
+    action().Press();
+    programPath = "";
+    action().Press();
+    const std::string expected = "PATH=" + t + "gs/gs7.07/bin:" + t + "pdftohtml/";
+    ASSERT_EQ(environment.size(), 4u);
+    EXPECT_EQ(environment[0], expected);
+    EXPECT_EQ(environment[2], expected);
+}
+
+TEST_F(ConvertPress, OwnConverterFolderGoesIntoPath) {
+    settings.pdfToOn = true;
+    settings.pdfTo = data.file("bin/p2h", "");
+    action().Press();
+    EXPECT_EQ(environment.at(0),
+              "PATH=" + tools.path() + "gs/gs7.07/bin:" + data.path("bin/") + ":/usr/bin:/bin");
+    EXPECT_EQ(state.OptionString, "'p2h'");
+}
+
+TEST_F(ConvertPress, OwnConverterMayNameAFolder) {
+    settings.pdfToOn = true;
+    settings.pdfTo = data.folder("p2h");
+    action().Press();
+    EXPECT_EQ(box.errors, Lines{"In der Liste sind keine Dateien/Ordner zum Konvertieren."});
+}
+
+TEST_F(ConvertPress, OwnGhostscriptPreparesNothing) {
+    settings.gsOn = true;
+    data.file("root/gs7.07/bin/gs", "");
+    settings.gs = data.path("root/");
+    entries.items = {data.file("a.pdf")};
+    action().Press();
+    EXPECT_TRUE(environment.empty());
+    ASSERT_EQ(run.seen.size(), 1u);
+    EXPECT_EQ(run.seen[0].PathLine, "");
+    EXPECT_EQ(run.seen[0].GsLibLine, "");
+}
+
+struct GsCase {
+    const char* name;
+    const char* field;  // below the data folder; the program exists at root/gs7.07/bin/gs
+    bool found;
+};
+
+constexpr std::array kGsCases{
+    GsCase{"root_with_separator", "root/", true},
+    GsCase{"file_in_root_needs_not_exist", "root/readme.txt", true},
+    GsCase{"root_without_separator_means_its_parent", "root", false},
+    GsCase{"the_program_itself", "root/gs7.07/bin/gs", false},
+    GsCase{"doubled_separator_root", "root//", true},
+};
+
+class OwnGhostscript : public ConvertFixture, public ::testing::WithParamInterface<GsCase> {};
+
+TEST_P(OwnGhostscript, RootIsTheFolderPartOfTheField) {
+    data.file("root/gs7.07/bin/gs", "");
+    settings.gsOn = true;
+    settings.gs = data.path(GetParam().field);
+    action().Press();
+    const bool reported =
+        std::find(box.errors.begin(), box.errors.end(),
+                  "GSWIN32C.EXE nicht gefunden. Überprüfen Sie die Pfadangabe.") != box.errors.end();
+    EXPECT_EQ(!reported, GetParam().found);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fields, OwnGhostscript, ::testing::ValuesIn(kGsCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ConvertPress, OutputFolderGetsItsTrailingSeparator) {
+    settings.outPath = true;
+    settings.outDir = data.folder("out");  // without the separator
+    action().Press();
+    EXPECT_EQ(settings.outDirWrites, Lines{data.path("out/")});
+    settings.outDirWrites.clear();
+    action().Press();
+    EXPECT_TRUE(settings.outDirWrites.empty());
+    EXPECT_EQ(settings.outDir, data.path("out/"));
+}
+
+// ---- the loop over the list
+
+TEST_F(ConvertPress, EntriesInListOrderEachCompleteBeforeTheNext) {
+    data.file("one/a.pdf");
+    data.file("one/b.pdf");
+    data.file("two.pdf");
+    settings.images = true;
+    entries.items = {data.path("one/a.pdf"), data.path("none/*.pdf"), data.path("two.pdf"),
+                     data.path("one/b.pdf")};
+    state.CancelRequested = true;
+    action().Press();
+    Lines expected = kBanner;
+    expected.insert(expected.end(),
+                    {data.path("one/a.pdf"), "Keine PDF-Dateien in " + data.path("none/*.pdf"),
+                     data.path("two.pdf"), data.path("one/b.pdf")});
+    EXPECT_EQ(journal.lines, expected);
+    EXPECT_EQ(run.fileArgs(), (Lines{"'" + data.path("one/a.pdf") + "'", "'" + data.path("two.pdf") + "'",
+                                     "'" + data.path("one/b.pdf") + "'"}));
+    for (const ConversionState& seen : run.seen) {
+        EXPECT_EQ(seen.OptionString, "'pdftohtml' -i ");
+        EXPECT_FALSE(seen.PathLine.empty());
+        EXPECT_FALSE(seen.GsLibLine.empty());
+        EXPECT_FALSE(seen.CancelRequested);
+    }
+    EXPECT_EQ(progress.calls, kStopped);
+}
+
+TEST_F(ConvertPress, SelectedOnlyConvertsTheSelectedEntry) {
+    entries.items = {data.file("a.pdf"), data.file("b.pdf"), data.file("c.pdf")};
+    settings.selectedOnly = true;
+    entries.selection = 1;
+    action().Press();
+    EXPECT_EQ(run.fileArgs(), Lines{"'" + data.path("b.pdf") + "'"});
+}
+
+TEST_F(ConvertPress, CountTakenOnceAndRemovedEntriesEndThePress) {
+    entries.items = {data.file("a.pdf"), data.file("b.pdf"), data.file("c.pdf")};
+    run.during = [this](std::size_t runs) {
+        if (runs == 1) entries.items.push_back(data.file("added.pdf"));
+        if (runs == 2) entries.items.resize(1);
+    };
+    try {
+        action().Press();
+        FAIL() << "no error";
+    } catch (const ListIndexError& e) {
+        EXPECT_STREQ(e.what(), "List index out of bounds (2)");
+    }
+    EXPECT_EQ(run.seen.size(), 2u);
+    EXPECT_EQ(progress.calls, kStopped);
+}
+
+TEST_F(ConvertPress, ErrorOfTheRunStepEndsTheLoopAfterCleanUp) {
+    entries.items = {data.file("a.pdf"), data.file("b.pdf")};
+    run.during = [](std::size_t) { throw std::runtime_error("script cannot be written"); };
+    EXPECT_THROW(action().Press(), std::runtime_error);
+    EXPECT_EQ(run.seen.size(), 1u);
+    EXPECT_EQ(progress.calls, kStopped);
+}
+
+TEST_F(ConvertPress, CancelDuringARunSkipsEveryLaterEntry) {
+    entries.items = {data.path("many/*.pdf"), data.file("later.pdf")};
+    data.file("many/a.pdf");
+    data.file("many/b.pdf");
+    data.file("many/c.pdf");
+    run.during = [this](std::size_t runs) {
+        if (runs == 1) state.CancelRequested = true;
+    };
+    action().Press();
+    EXPECT_EQ(run.seen.size(), 3u);  // the entry in progress is finished
+    for (const std::string& args : run.fileArgs()) EXPECT_EQ(args.find("later.pdf"), std::string::npos);
+    EXPECT_EQ(std::count(journal.lines.begin(), journal.lines.end(), data.path("later.pdf")), 0);
+    EXPECT_EQ(state.FileArgs, run.seen.back().FileArgs);  // the last file handled
+    EXPECT_TRUE(state.CancelRequested);
+}
+
+// ---- the script lines themselves, run by sh
+
+TEST_F(ConvertPress, ScriptLinesTakeAnyFolderNameLiterally) {
+    testing::TempTree odd;
+    const std::string t = odd.folder("tools $HOME 'q' \"d\" `id` 100% ;&|/");
+    odd.file("tools $HOME 'q' \"d\" `id` 100% ;&|/pdftohtml/pdftohtml", "");
+    std::string out =
+        testing::RunShell(PathLineFor(PosixProfile(), t, t + "pdftohtml/") + "\n" +
+                              GsLibLineFor(PosixProfile(), t) + "\nprintf '%s\\n%s' \"$PATH\" \"$GS_LIB\"",
+                          {"PATH=/usr/bin:/bin"});
+    EXPECT_EQ(out, t + "gs/gs7.07/bin:" + t + "pdftohtml/:/usr/bin:/bin\n" + t + "gs/gs7.07/lib:" + t +
+                       "gs/fonts:");
+    std::string bare = testing::RunShell("unset PATH\n" + PathLineFor(PosixProfile(), "/t/", "/c/") +
+                                         "\nprintf %s \"$PATH\"");
+    EXPECT_EQ(bare, "/t/gs/gs7.07/bin:/c/");
+}
+
+TEST(WindowsProfileLines, ExampleOfTheToolFolders) {
+    const Profile& w = WindowsProfile();
+    EXPECT_EQ(PathEntry(w, "C:\\Tools\\", "C:\\Tools\\pdftohtml\\", "C:\\Windows"),
+              "PATH=C:\\Windows;C:\\Tools\\gs\\gs7.07\\bin;C:\\Tools\\pdftohtml\\");
+    EXPECT_EQ(PathEntry(w, "C:\\Tools\\", "C:\\Tools\\pdftohtml\\", std::nullopt),
+              "PATH=;C:\\Tools\\gs\\gs7.07\\bin;C:\\Tools\\pdftohtml\\");
+    EXPECT_EQ(GsLibEntry(w, "C:\\Tools\\"), "GS_LIB=C:\\Tools\\gs\\gs7.07\\lib;C:\\Tools\\gs\\fonts;");
+    EXPECT_EQ(PathLineFor(w, "C:\\Tools\\", "C:\\Tools\\pdftohtml\\"),
+              "SET \"PATH=%PATH%;C:\\Tools\\gs\\gs7.07\\bin;C:\\Tools\\pdftohtml\\\"");
+    EXPECT_EQ(GsLibLineFor(w, "C:\\Tools\\"),
+              "SET \"GS_LIB=C:\\Tools\\gs\\gs7.07\\lib;C:\\Tools\\gs\\fonts;\"");
+}
+
+TEST(WindowsProfileLines, PercentInFolderTextsIsDoubledInTheScriptOnly) {
+    const Profile& w = WindowsProfile();
+    EXPECT_EQ(PathLineFor(w, "C:\\100%\\", "D:\\%p%\\"),
+              "SET \"PATH=%PATH%;C:\\100%%\\gs\\gs7.07\\bin;D:\\%%p%%\\\"");
+    EXPECT_EQ(GsLibLineFor(w, "C:\\100%\\"),
+              "SET \"GS_LIB=C:\\100%%\\gs\\gs7.07\\lib;C:\\100%%\\gs\\fonts;\"");
+    EXPECT_EQ(GsLibEntry(w, "C:\\100%\\"), "GS_LIB=C:\\100%\\gs\\gs7.07\\lib;C:\\100%\\gs\\fonts;");
+}
+
+// ---- the progress animation
+
+struct TickCase {
+    const char* name;
+    int position;
+    int next;
+};
+
+constexpr std::array kTicks{
+    TickCase{"from_start", 0, 10},     TickCase{"one_step", 40, 50},
+    TickCase{"to_full", 90, 100},      TickCase{"full_starts_again", 100, 10},
+    TickCase{"held_at_full", 95, 100}, TickCase{"held_above_zero", -30, 0},
+};
+
+class Progress : public ::testing::TestWithParam<TickCase> {};
+
+TEST_P(Progress, TickRule) {
+    EXPECT_EQ(ProgressTick(GetParam().position), GetParam().next);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ticks, Progress, ::testing::ValuesIn(kTicks),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace qm

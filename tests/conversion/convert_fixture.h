@@ -1,0 +1,48 @@
+#pragma once
+// A Convert action wired to fakes, with the tool folders laid out in a temporary folder.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+
+#include "conversion/convert_action.h"
+#include "fakes.h"
+
+namespace qm::testing {
+
+// Members are public so that tables of cases can set them up.
+class ConvertFixture : public ::testing::Test {
+  public:
+    ConvertFixture() {
+        tools.file("pdftohtml/pdftohtml", "");
+        tools.file("gs/gs7.07/bin/gs", "");
+    }
+
+    ConvertAction& action() {
+        if (!action_) {
+            action_ = std::make_unique<ConvertAction>(
+                ConvertRoles{settings, log, box, entries, progress, run, environment, state}, PosixProfile(),
+                tools.path(), [this] { return programPath; });
+        }
+        return *action_;
+    }
+
+    TempTree tools;
+    TempTree data;
+    FakeSettings settings;
+    Journal journal;
+    FakeLog log{journal};
+    FakeMessageBox box{journal};
+    FakeEntryList entries;
+    FakeProgress progress;
+    RecordingRunStep run;
+    std::vector<std::string> environment;
+    ConversionState state;
+    std::optional<std::string> programPath = "/usr/bin:/bin";
+
+  private:
+    std::unique_ptr<ConvertAction> action_;
+};
+
+}  // namespace qm::testing

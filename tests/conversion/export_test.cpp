@@ -1,0 +1,219 @@
+// The first half of Export: per entry and per file, what is logged and what the run step is handed.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <filesystem>
+#include <functional>
+
+#include "convert_fixture.h"
+#include "shell_echo.h"
+
+namespace qm {
+namespace {
+
+using testing::ConvertFixture;
+using Lines = std::vector<std::string>;
+
+std::string Q(const std::string& path) {
+    return "'" + path + "'";
+}
+
+// ---- the three output modes
+
+struct ModeCase {
+    const char* name;
+    bool outPath;
+    bool newFolder;
+    bool outDirEmpty;
+    // FileArgs for <data>/in/r.pdf with the output folder <data>/out/; "IN" and "OUT" stand for the folders.
+    const char* fileArgs;
+};
+
+constexpr std::array kModes{
+    ModeCase{"beside_when_output_off", false, false, false, "'IN/r.pdf'"},
+    ModeCase{"beside_when_folder_empty", true, false, true, "'IN/r.pdf'"},
+    ModeCase{"new_folder_without_output_is_beside", false, true, false, "'IN/r.pdf'"},
+    ModeCase{"new_folder_but_folder_empty_is_beside", true, true, true, "'IN/r.pdf'"},
+    ModeCase{"one_output_folder", true, false, false, "'IN/r.pdf' 'OUT/r.HTML'"},
+    ModeCase{"new_folder_per_file", true, true, false, "'IN/r.pdf' 'OUT/r/r.HTML'"},
+};
+
+class OutputMode : public ConvertFixture, public ::testing::WithParamInterface<ModeCase> {};
+
+std::string Expand(std::string text, const std::string& in, const std::string& out) {
+    for (auto [key, value] : {std::pair<std::string, std::string>{"IN", in}, {"OUT", out}}) {
+        for (std::size_t at; (at = text.find(key)) != std::string::npos;) text.replace(at, key.size(), value);
+    }
+    return text;
+}
+
+TEST_P(OutputMode, FileArgsForTheMode) {
+    const ModeCase& c = GetParam();
+    const std::string pdf = data.file("in/r.pdf");
+    data.folder("out");
+    entries.items = {pdf};
+    settings.outPath = c.outPath;
+    settings.newFolder = c.newFolder;
+    settings.outDir = c.outDirEmpty ? "" : data.path("out/");
+    action().Export(0);
+    EXPECT_EQ(journal.lines, Lines{pdf});
+    EXPECT_EQ(run.fileArgs(), Lines{Expand(c.fileArgs, data.path("in"), data.path("out"))});
+    EXPECT_EQ(std::filesystem::is_directory(data.path("out/r")), c.outPath && c.newFolder && !c.outDirEmpty);
+    EXPECT_EQ(state.FileArgs, run.seen.at(0).FileArgs);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, OutputMode, ::testing::ValuesIn(kModes),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class Export : public ConvertFixture {
+  protected:
+    void OutputInto(const std::string& folder, bool newFolder) {
+        settings.outPath = true;
+        settings.newFolder = newFolder;
+        settings.outDir = folder;
+    }
+};
+
+TEST_F(Export, ExistingNewFolderIsUsedWithoutMessage) {
+    entries.items = {data.file("annual.report.pdf")};
+    data.file("out/annual.report/old.txt");
+    OutputInto(data.path("out/"), true);
+    action().Export(0);
+    EXPECT_TRUE(box.errors.empty());
+    EXPECT_EQ(run.fileArgs(), Lines{Q(data.path("annual.report.pdf")) + " " +
+                                    Q(data.path("out/annual.report/annual.report.HTML"))});
+    EXPECT_TRUE(std::filesystem::exists(data.path("out/annual.report/old.txt")));
+}
+
+TEST_F(Export, NewFolderThatCannotBeCreatedAbandonsTheEntry) {
+    // A plain file where the new folder should go, so that creation fails even for root.
+    data.file("in/a.pdf");
+    data.file("in/b.pdf");
+    data.file("out/a", "not a folder");
+    data.file("out/b", "not a folder");
+    entries.items = {data.path("in/*.pdf"), data.file("next/c.pdf")};
+    OutputInto(data.path("out/"), true);
+    action().Export(0);
+    ASSERT_EQ(box.errors.size(), 1u);
+    const std::string first = journal.lines.at(0);
+    const std::string folder = data.path("out/") + (first.ends_with("a.pdf") ? "a" : "b");
+    EXPECT_EQ(box.errors[0], "Konnte Verzeichnis " + folder + " nicht anlegen. Abbruch.");
+    EXPECT_EQ(journal.lines,
+              (Lines{first, "[box] Konnte Verzeichnis " + folder + " nicht anlegen. Abbruch."}));
+    EXPECT_TRUE(run.seen.empty());
+    action().Export(1);
+    EXPECT_EQ(run.fileArgs(), Lines{Q(data.path("next/c.pdf")) + " " + Q(data.path("out/c/c.HTML"))});
+}
+
+TEST_F(Export, MissingParentOfTheNewFolderIsNotCreated) {
+    entries.items = {data.file("a.pdf")};
+    OutputInto(data.path("gone/"), true);
+    action().Export(0);
+    EXPECT_EQ(box.errors, Lines{"Konnte Verzeichnis " + data.path("gone/a") + " nicht anlegen. Abbruch."});
+    EXPECT_FALSE(std::filesystem::exists(data.path("gone")));
+}
+
+TEST_F(Export, SameBaseNameGivesTheSameOutputPath) {
+    data.file("in/x/same.pdf");
+    data.file("in/y/same.PDF");
+    entries.items = {data.path("in/*.pdf")};
+    settings.subDirs = true;
+    for (bool newFolder : {false, true}) {
+        run.seen.clear();
+        OutputInto(data.path("out/"), newFolder);
+        data.folder("out");
+        action().Export(0);
+        ASSERT_EQ(run.seen.size(), 2u);
+        const std::string out = Q(data.path(newFolder ? "out/same/same.HTML" : "out/same.HTML"));
+        for (const std::string& args : run.fileArgs()) EXPECT_TRUE(args.ends_with(" " + out)) << args;
+    }
+}
+
+TEST_F(Export, OutputSettingsAreReadAfreshForEveryFile) {
+    data.file("in/a.pdf");
+    data.file("in/b.pdf");
+    entries.items = {data.path("in/*.pdf")};
+    data.folder("out");
+    data.folder("out2");
+    run.during = [this](std::size_t runs) {
+        if (runs == 1) OutputInto(data.path("out2"), false);  // typed without separator: used as it reads
+        settings.subDirs = true;                              // read once per entry: no effect here
+    };
+    action().Export(0);
+    ASSERT_EQ(run.seen.size(), 2u);
+    EXPECT_EQ(run.seen[0].FileArgs.find(' '), std::string::npos);
+    const std::string second = run.seen[1].FileArgs;
+    const std::string pdf = second.substr(1, second.find('\'', 1) - 1);
+    EXPECT_EQ(second, Q(pdf) + " " + Q(data.path("out2") + (pdf.ends_with("a.pdf") ? "a.HTML" : "b.HTML")));
+}
+
+TEST_F(Export, CancelBeforeTheEntryDoesNothing) {
+    entries.items = {data.file("a.pdf")};
+    state.FileArgs = "previous";
+    state.CancelRequested = true;
+    action().Export(0);
+    action().Export(7);  // not even the list is read
+    EXPECT_TRUE(journal.lines.empty());
+    EXPECT_TRUE(run.seen.empty());
+    EXPECT_EQ(state.FileArgs, "previous");
+}
+
+TEST_F(Export, EntryWithoutMatchesLogsItsTextAndEmptiesFileArgs) {
+    const std::string entry = data.path("none/ x*.pdf ");
+    entries.items = {entry};
+    state.FileArgs = "previous";
+    action().Export(0);
+    EXPECT_EQ(journal.lines, Lines{"Keine PDF-Dateien in " + entry});
+    EXPECT_EQ(state.FileArgs, "");
+    EXPECT_TRUE(box.errors.empty());
+}
+
+TEST_F(Export, IndexPastTheEndIsTheListsIndexError) {
+    entries.items = {data.file("a.pdf")};
+    try {
+        action().Export(5);
+        FAIL() << "no error";
+    } catch (const ListIndexError& e) {
+        EXPECT_STREQ(e.what(), "List index out of bounds (5)");
+    }
+}
+
+// The converter's arguments, as sh hands them over, for names full of the shell's special characters.
+TEST_F(Export, PathsReachTheConverterAsLogged) {
+    const std::string folder = "in [x] $HOME 'q' \"d\" 100% `id`\nline/";
+    const std::string pdf = data.file(folder + "it's $a [b] 50%.pdf");
+    data.folder("out $x'/");
+    entries.items = {pdf};
+    OutputInto(data.path("out $x'/"), true);
+    action().Export(0);
+    EXPECT_EQ(journal.lines, Lines{pdf});
+    ASSERT_EQ(run.seen.size(), 1u);
+    EXPECT_EQ(testing::ShellWords(run.seen[0].FileArgs),
+              (Lines{pdf, data.path("out $x'/it's $a [b] 50%/it's $a [b] 50%.HTML")}));
+}
+
+class DashFolder : public ConvertFixture {
+  protected:
+    void SetUp() override {
+        saved_ = std::filesystem::current_path();
+        std::filesystem::current_path(data.path());
+    }
+    void TearDown() override { std::filesystem::current_path(saved_); }
+    std::filesystem::path saved_;
+};
+
+TEST_F(DashFolder, PathBeginningWithDashIsNoSwitch) {
+    data.file("-a.pdf");
+    data.folder("-out");
+    entries.items = {"*.pdf"};
+    settings.outPath = true;
+    settings.outDir = "-out/";
+    action().Export(0);
+    EXPECT_EQ(journal.lines, Lines{"-a.pdf"});
+    ASSERT_EQ(run.seen.size(), 1u);
+    EXPECT_EQ(testing::ShellWords(run.seen[0].FileArgs), (Lines{"./-a.pdf", "./-out/-a.HTML"}));
+}
+
+}  // namespace
+}  // namespace qm

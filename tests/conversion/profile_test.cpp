@@ -1,0 +1,79 @@
+#include "conversion/profile.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+
+namespace qm {
+namespace {
+
+struct PathCase {
+    const char* name;
+    bool windows;
+    const char* path;
+    const char* folderPart;
+    const char* withSeparator;  // of the path itself
+    const char* fileName;
+    const char* baseName;
+};
+
+constexpr std::array kPathCases{
+    PathCase{"win_file_in_drive_root", true, "C:\\x.exe", "C:\\", "C:\\x.exe\\", "x.exe", "x"},
+    PathCase{"win_file_in_folder", true, "C:\\a\\x.exe", "C:\\a", "C:\\a\\x.exe\\", "x.exe", "x"},
+    PathCase{"win_folder_with_separator", true, "C:\\out\\", "C:\\out", "C:\\out\\", "", ""},
+    PathCase{"win_drive_relative", true, "C:x.exe", "C:", "C:x.exe\\", "x.exe", "x"},
+    PathCase{"win_root_file", true, "\\x.exe", "\\", "\\x.exe\\", "x.exe", "x"},
+    PathCase{"win_double_separator_kept", true, "C:\\a\\\\x.exe", "C:\\a\\\\", "C:\\a\\\\x.exe\\", "x.exe",
+             "x"},
+    PathCase{"win_no_folder", true, "x.exe", "", "x.exe\\", "x.exe", "x"},
+    PathCase{"win_empty", true, "", "", "\\", "", ""},
+    PathCase{"win_slash_is_no_separator", true, "C:\\a/b.pdf", "C:\\", "C:\\a/b.pdf\\", "a/b.pdf", "a/b"},
+    PathCase{"posix_file_in_folder", false, "/opt/q/quillmere", "/opt/q", "/opt/q/quillmere/", "quillmere",
+             "quillmere"},
+    PathCase{"posix_file_in_root", false, "/x.pdf", "/", "/x.pdf/", "x.pdf", "x"},
+    PathCase{"posix_double_separator_kept", false, "/a//x.pdf", "/a//", "/a//x.pdf/", "x.pdf", "x"},
+    PathCase{"posix_colon_is_a_letter", false, "/a/c:x.pdf", "/a", "/a/c:x.pdf/", "c:x.pdf", "c:x"},
+    PathCase{"posix_backslash_is_a_letter", false, "/a/b\\c.pdf", "/a", "/a/b\\c.pdf/", "b\\c.pdf", "b\\c"},
+    PathCase{"posix_folder_with_separator", false, "/out/", "/out", "/out/", "", ""},
+    PathCase{"posix_relative", false, "a/b.pdf", "a", "a/b.pdf/", "b.pdf", "b"},
+    PathCase{"posix_empty", false, "", "", "/", "", ""},
+    PathCase{"several_dots", false, "/r/annual.report.pdf", "/r", "/r/annual.report.pdf/",
+             "annual.report.pdf", "annual.report"},
+    PathCase{"no_dot_is_own_base_name", false, "/r/readme", "/r", "/r/readme/", "readme", "readme"},
+    PathCase{"dot_in_folder_only", false, "/r.d/readme", "/r.d", "/r.d/readme/", "readme", "readme"},
+    PathCase{"win_dot_in_folder_only", true, "C:\\r.d\\readme", "C:\\r.d", "C:\\r.d\\readme\\", "readme",
+             "readme"},
+};
+
+class PathRules : public ::testing::TestWithParam<PathCase> {};
+
+TEST_P(PathRules, SplitAsTheRulesSay) {
+    const PathCase& c = GetParam();
+    const Profile& p = c.windows ? WindowsProfile() : PosixProfile();
+    EXPECT_EQ(FolderPart(p, c.path), c.folderPart);
+    EXPECT_EQ(WithTrailingSeparator(p, c.path), c.withSeparator);
+    EXPECT_EQ(FileNamePart(p, c.path), c.fileName);
+    EXPECT_EQ(BaseName(p, c.path), c.baseName);
+    EXPECT_EQ(HtmlName(p, c.path), std::string(c.baseName) + ".HTML");
+}
+
+INSTANTIATE_TEST_SUITE_P(BothProfiles, PathRules, ::testing::ValuesIn(kPathCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PathRules, EntrySplitsAfterItsLastSeparatorOrDriveColon) {
+    EXPECT_EQ(EntryFolderPart(WindowsProfile(), "C:\\Berichte\\*.pdf"), "C:\\Berichte\\");
+    EXPECT_EQ(EntryFolderPart(WindowsProfile(), "C:*.pdf"), "C:");
+    EXPECT_EQ(EntryFolderPart(WindowsProfile(), "a.pdf"), "");
+    EXPECT_EQ(EntryFolderPart(PosixProfile(), "/home/anna/*pdf"), "/home/anna/");
+    EXPECT_EQ(EntryFolderPart(PosixProfile(), "c:*.pdf"), "");
+}
+
+TEST(PathRules, ToolFolderIsTheExecutablesFolderWithSeparator) {
+    EXPECT_EQ(ToolFolder(WindowsProfile(), "C:\\Tools\\Quillmere.exe"), "C:\\Tools\\");
+    EXPECT_EQ(ToolFolder(WindowsProfile(), "C:\\Quillmere.exe"), "C:\\");
+    EXPECT_EQ(ToolFolder(PosixProfile(), "/opt/quillmere/bin/quillmere"), "/opt/quillmere/bin/");
+    EXPECT_EQ(ToolFolder(PosixProfile(), "/quillmere"), "/");
+}
+
+}  // namespace
+}  // namespace qm
