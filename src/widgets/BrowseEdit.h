@@ -1,0 +1,42 @@
+#pragma once
+// A path field that cannot be typed into: its text comes from a browse button at its right end, from a
+// file or folder dropped onto it, or from the program. The base of DirectoryEdit and FilenameEdit.
+
+#include <QColor>
+#include <QLineEdit>
+#include <QString>
+
+class QToolButton;
+
+namespace qm {
+
+class BrowseEdit : public QLineEdit {
+    Q_OBJECT
+  public:
+    explicit BrowseEdit(QWidget* parent = nullptr);
+
+    QToolButton* button() const { return button_; }
+
+    // The field's background in every state, enabled or not.
+    void setBackgroundColor(const QColor& color);
+
+  public slots:
+    // What the browse button does: open the picker and take its answer.
+    virtual void browse() = 0;
+
+  protected:
+    // The text that a dropped local path gives.
+    virtual QString droppedText(const QString& path) const = 0;
+
+    void resizeEvent(QResizeEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+  private:
+    void placeButton();
+
+    QToolButton* button_;
+};
+
+}  // namespace qm

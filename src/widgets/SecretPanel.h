@@ -1,0 +1,65 @@
+#pragma once
+// A panel with a lowered bevel whose child labels can give way to a roll of text: started, the labels
+// hide, a picture stands at the left, vertically centred, and the lines, each centred on a line of its
+// own, rise from the bottom edge one pixel per tick, starting again from the bottom once the last line
+// has left the top edge. Stopped, everything returns as it was.
+
+#include <QColor>
+#include <QFrame>
+#include <QPixmap>
+#include <QPointer>
+#include <QStringList>
+#include <QTimer>
+#include <QVector>
+
+namespace qm {
+
+class SecretPanel : public QFrame {
+    Q_OBJECT
+  public:
+    explicit SecretPanel(QWidget* parent = nullptr);
+
+    bool active() const { return active_; }
+    void setActive(bool active);
+
+    QStringList lines() const { return lines_; }
+    void setLines(const QStringList& lines);
+    QPixmap glyph() const { return glyph_; }
+    void setGlyph(const QPixmap& glyph);
+    int interval() const { return timer_.interval(); }  // milliseconds per pixel; 30 at first
+    void setInterval(int milliseconds);
+    bool cycled() const { return cycled_; }  // start again after the end; on at first
+    void setCycled(bool cycled) { cycled_ = cycled; }
+
+    void setBackgroundColor(const QColor& color);
+
+    // How far the lines have risen, in pixels: 0 when they stand just below the bottom edge.
+    int scrollOffset() const { return offset_; }
+    // The rise at which the last line has left the top edge, where the roll starts again at 0.
+    int rollLength() const;
+
+  signals:
+    // A double-click on the panel itself, not on one of its children.
+    void doubleClicked();
+    // After every step of the roll, with the new offset.
+    void scrolled(int offset);
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+  private:
+    void step();
+    QStringList shownLines() const;
+    QRect textArea() const;
+
+    bool active_ = false;
+    bool cycled_ = true;
+    QStringList lines_;
+    QPixmap glyph_;
+    QTimer timer_;
+    int offset_ = 0;
+    QVector<QPointer<QWidget>> hidden_;  // the children that were visible when the roll started
+};
+
+}  // namespace qm

@@ -1,0 +1,50 @@
+#include "widgets/StatusBar.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+
+namespace qm {
+namespace {
+
+constexpr int kMargin = 2;
+
+}  // namespace
+
+StatusBar::StatusBar(QWidget* parent) : QWidget(parent) {
+    setAutoFillBackground(true);
+}
+
+void StatusBar::setText(const QString& text) {
+    if (text == text_) return;
+    text_ = text;
+    update();
+}
+
+void StatusBar::setBackgroundColor(const QColor& color) {
+    QPalette colors = palette();
+    colors.setColor(QPalette::Window, color);
+    setPalette(colors);
+}
+
+QSize StatusBar::sizeHint() const {
+    return {200, fontMetrics().height() + 6};
+}
+
+void StatusBar::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    // The panel: a thin sunken frame below a two-pixel gap, as status panels are drawn.
+    const QRect panel = rect().adjusted(0, 2, 0, 0);
+    painter.setPen(palette().color(QPalette::Dark));
+    painter.drawLine(panel.topLeft(), panel.topRight());
+    painter.drawLine(panel.topLeft(), panel.bottomLeft());
+    painter.setPen(palette().color(QPalette::Light));
+    painter.drawLine(panel.bottomLeft(), panel.bottomRight());
+    painter.drawLine(panel.topRight(), panel.bottomRight());
+
+    painter.setPen(palette().color(QPalette::WindowText));
+    const QRect textArea = panel.adjusted(kMargin, 1, -kMargin, -1);
+    const QString shown = fontMetrics().elidedText(text_, Qt::ElideRight, textArea.width());
+    painter.drawText(textArea, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
+}
+
+}  // namespace qm

@@ -1,0 +1,120 @@
+#include "widgets/TransparentButton.h"
+
+#include <QApplication>
+#include <QEnterEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include "widgets/Fonts.h"
+
+namespace qm {
+namespace {
+
+constexpr int kTextFlags = Qt::AlignCenter | Qt::TextShowMnemonic;
+
+}  // namespace
+
+TransparentButton::TransparentButton(const QString& text, QWidget* parent) : QWidget(parent), text_(text) {
+    // Nothing is filled (no auto-fill): the parent's background shows through around the caption.
+    setFocusPolicy(Qt::NoFocus);
+    setCursor(Qt::PointingHandCursor);
+}
+
+void TransparentButton::setText(const QString& text) {
+    text_ = text;
+    updateGeometry();
+    update();
+}
+
+void TransparentButton::setCaptionColor(const QColor& color) {
+    captionColor_ = color;
+    update();
+}
+
+void TransparentButton::setKeepsColorOnHover(bool keeps) {
+    keepsColorOnHover_ = keeps;
+    update();
+}
+
+QSize TransparentButton::sizeHint() const {
+    return TextSize(captionFont(true), kTextFlags, text_) + QSize(12, 10);
+}
+
+void TransparentButton::click() {
+    if (isEnabled()) emit clicked();
+}
+
+QFont TransparentButton::captionFont(bool hovered) const {
+    QFont font = this->font();
+    font.setBold(true);
+    font.setUnderline(hovered);
+    return font;
+}
+
+void TransparentButton::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const bool hovered = underMouse() && isEnabled();
+    QColor color = captionColor_;
+    if (!isEnabled()) {
+        color = QApplication::palette().color(QPalette::Disabled, QPalette::WindowText);
+    } else if (hovered && !keepsColorOnHover_) {
+        color = QApplication::palette().color(QPalette::Active, QPalette::WindowText);
+    }
+    painter.setPen(color);
+    painter.setFont(captionFont(hovered));
+    // A pressed caption sinks by one pixel.
+    const QRect area = down_ ? rect().translated(1, 1) : rect();
+    DrawText(painter, area, kTextFlags, text_);
+}
+
+void TransparentButton::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        event->ignore();
+        return;
+    }
+    pressed_ = true;
+    down_ = true;
+    update();
+}
+
+void TransparentButton::mouseMoveEvent(QMouseEvent* event) {
+    if (!pressed_) return;
+    const bool inside = rect().contains(event->position().toPoint());
+    if (inside != down_) {
+        down_ = inside;
+        update();
+    }
+}
+
+void TransparentButton::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || !pressed_) {
+        event->ignore();
+        return;
+    }
+    const bool inside = rect().contains(event->position().toPoint());
+    pressed_ = false;
+    down_ = false;
+    update();
+    if (inside) click();
+}
+
+void TransparentButton::enterEvent(QEnterEvent* event) {
+    update();
+    QWidget::enterEvent(event);
+}
+
+void TransparentButton::leaveEvent(QEvent* event) {
+    update();
+    QWidget::leaveEvent(event);
+}
+
+void TransparentButton::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::EnabledChange && !isEnabled()) {
+        pressed_ = false;
+        down_ = false;
+    }
+    if (event->type() == QEvent::FontChange) updateGeometry();
+    QWidget::changeEvent(event);
+}
+
+}  // namespace qm
