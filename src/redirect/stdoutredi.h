@@ -1,0 +1,128 @@
+#pragma once
+// The redirecting console runner: runs one console program at a time with its standard streams in pipes,
+// keeps the user-interface thread serving its events while the program runs, and reports the program's
+// output line by line. Two worker threads per run feed the program's input and drain its output.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ui_thread.h"
+
+namespace qm {
+
+class TStdIORedirect;
+struct RedirectRun;
+
+// A completed line of a stream, without its line end.
+using TOnText = std::function<void(TStdIORedirect& sender, const std::string& st)>;
+using TNotifyEvent = std::function<void(TStdIORedirect& sender)>;
+
+// One stream of a run as the line splitter sees it.
+struct TextStream {
+    std::string bytes;             // every byte read from the stream during the run
+    std::size_t readPosition = 0;  // how far the splitter has consumed `bytes`
+    std::string partialLine;       // the characters received since the last line end
+    std::vector<std::string> lines;
+};
+
+// Consumes the bytes after the read position: CR ends a line (appended to `lines`, then reported), every
+// other byte below 0x20 is dropped, bytes from 0x20 up join the partial line unchanged. `report` may be
+// empty; when it returns false the splitting stops at once (the position stays after that CR).
+void SplitStream(TextStream& stream, const std::function<bool(const std::string& line)>& report);
+
+// Writes each line with CR LF to `inputPipe`, or only the part before a 0x1A (Ctrl-Z), which marks the end
+// of input; later lines are still written. Empties `lines` and reports whether a marker was met. A reader
+// that has gone (EPIPE) is ignored; any other failed write throws OsError.
+bool WriteInputLines(int inputPipe, std::vector<std::string>& lines);
+
+class TStdIORedirect {
+  public:
+    // `ui` is the user-interface thread this runner lives on; it must outlive the runner. The worker
+    // threads of a run never touch it once the run is released (next run or destruction).
+    explicit TStdIORedirect(UiThread& ui);
+    // Releases the last run. Not while a run is in progress (`Run` is still on the stack then).
+    ~TStdIORedirect();
+    TStdIORedirect(const TStdIORedirect&) = delete;
+    TStdIORedirect& operator=(const TStdIORedirect&) = delete;
+
+    // The child's whole environment, NAME=value per entry; empty gives the child no variables at all.
+    std::vector<std::string> Environment;
+    TOnText OnOutputText;      // once for every completed line of the output stream
+    TOnText OnErrorText;       // the same for the error stream (which nothing writes: see Run)
+    TNotifyEvent OnTerminate;  // once at the end of every run that has started a child
+
+    // On the user-interface thread: runs the program to its end, serving the thread's events meanwhile.
+    // `commandLine` is split into argv like the shell's words (SplitCommandLine); a non-empty
+    // `applicationName` replaces the program to start but not argv[0]; a program without '/' is looked up
+    // in PATH; an empty `currentDirectory` keeps the program's own. Standard error shares the output
+    // pipe; the child has no controlling terminal. Returns at once, doing nothing, while a run is in
+    // progress. Throws OsError when the program cannot be started (no OnTerminate then, and the runner
+    // stays usable) or its exit code cannot be read (after OnTerminate).
+    void Run(const std::string& applicationName, const std::string& commandLine,
+             const std::string& currentDirectory);
+
+    // Cuts the bytes that arrived since the last call into lines and raises OnOutputText, then
+    // OnErrorText, for each. Called on the user-interface thread for every chunk the output thread reads.
+    void SplitLines();
+
+    // Queues lines for the child's standard input (written by the input thread of the run in progress,
+    // or of the next run). User-interface thread.
+    void AddInputLines(const std::vector<std::string>& lines);
+
+    // The state of the last run, kept until the next run is set up. User-interface thread.
+    bool Running() const { return running_; }
+    std::uint32_t ExitCode() const { return exitCode_; }
+    const TextStream& Output() const;
+    const TextStream& Error() const;
+    // Whether the last run's output pipe has ended and every chunk before its end has been split.
+    bool OutputEnded() const;
+    std::vector<std::string> InputLines() const;
+    // Whether the runner still holds its writing end of the child's input pipe (closed after a Ctrl-Z).
+    bool InputPipeOpen() const;
+
+  private:
+    friend class TStdIOOutputThread;
+    struct ChildEnds;
+
+    ChildEnds SetUp();
+    void Release();
+    void WaitForChild(const std::shared_ptr<RedirectRun>& run);
+    void EndStep(RedirectRun& run);
+    static void Deliver(const std::shared_ptr<RedirectRun>& run, std::string chunk);
+
+    UiThread& ui_;
+    std::shared_ptr<RedirectRun> run_;       // the last run set up; its threads share it
+    std::vector<std::string> pendingInput_;  // lines queued while no run is in progress
+    std::uint32_t exitCode_ = 0;
+    bool running_ = false;
+};
+
+// Feeds the child's standard input from the run's input lines whenever lines are added, until the child
+// ends, a Ctrl-Z has been written or the run is released. Frees itself; nobody waits for it.
+class TStdIOInputThread {
+  public:
+    static void Start(std::shared_ptr<RedirectRun> run);  // throws std::system_error
+
+  private:
+    explicit TStdIOInputThread(std::shared_ptr<RedirectRun> run) : run_(std::move(run)) {}
+    void Execute();
+    std::shared_ptr<RedirectRun> run_;
+};
+
+// Drains the output pipe in chunks of at most 1024 bytes and hands each to the user-interface thread,
+// waiting until it has been split into lines; ends with the pipe, when the run is released or when the
+// user-interface thread is gone. Frees itself; nobody waits for it.
+class TStdIOOutputThread {
+  public:
+    static void Start(std::shared_ptr<RedirectRun> run);  // throws std::system_error
+
+  private:
+    explicit TStdIOOutputThread(std::shared_ptr<RedirectRun> run) : run_(std::move(run)) {}
+    void Execute();
+    std::shared_ptr<RedirectRun> run_;
+};
+
+}  // namespace qm
