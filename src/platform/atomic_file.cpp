@@ -1,0 +1,133 @@
+#include "platform/atomic_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <vector>
+
+#include "platform/os_error.h"
+#include "platform/process.h"
+
+namespace qm {
+
+namespace {
+
+std::string Quoted(const std::string& path) {
+    return "„" + path + "“";
+}
+
+std::string FolderOf(const std::string& path) {
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+std::string NameOf(const std::string& path) {
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+void WriteAll(int fd, std::string_view content) {
+    while (!content.empty()) {
+        const ssize_t n = ::write(fd, content.data(), content.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            throw OsError(errno);
+        }
+        content.remove_prefix(static_cast<size_t>(n));
+    }
+}
+
+bool RenameNoReplace(const std::string& from, const std::string& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    // File systems without RENAME_NOREPLACE: a hard link never replaces either.
+    if (::link(from.c_str(), to.c_str()) != 0) return false;
+    ::unlink(from.c_str());
+    return true;
+}
+
+}  // namespace
+
+std::optional<std::string> ReadWholeFile(const std::string& path) {
+    Fd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!file) {
+        if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
+        ThrowLastOsError("Die Datei " + Quoted(path) + " kann nicht gelesen werden");
+    }
+    struct stat info {};
+    if (::fstat(file.get(), &info) != 0)
+        ThrowLastOsError("Die Datei " + Quoted(path) + " kann nicht gelesen werden");
+    if (S_ISDIR(info.st_mode))
+        throw OsError(EISDIR, "Die Datei " + Quoted(path) + " kann nicht gelesen werden");
+    std::string content;
+    char buffer[16384];
+    for (;;) {
+        const ssize_t n = ::read(file.get(), buffer, sizeof buffer);
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            ThrowLastOsError("Die Datei " + Quoted(path) + " kann nicht gelesen werden");
+        }
+        content.append(buffer, static_cast<size_t>(n));
+    }
+    return content;
+}
+
+void CreateFolderTree(const std::string& path, mode_t mode) {
+    std::string::size_type pos = 0;
+    while (pos != std::string::npos) {
+        pos = path.find('/', pos + 1);
+        const std::string folder = path.substr(0, pos);
+        if (folder.empty() || folder.back() == '/') continue;
+        if (::mkdir(folder.c_str(), mode) == 0) continue;
+        const int error = errno;
+        struct stat info {};
+        if (::stat(folder.c_str(), &info) == 0) {
+            if (S_ISDIR(info.st_mode)) continue;
+            throw OsError(ENOTDIR, "Der Ordner " + Quoted(folder) + " kann nicht angelegt werden");
+        }
+        throw OsError(error, "Der Ordner " + Quoted(folder) + " kann nicht angelegt werden");
+    }
+}
+
+void WriteFileAtomically(const std::string& path, std::string_view content, mode_t mode) {
+    const std::string what = "Die Datei " + Quoted(path) + " kann nicht geschrieben werden";
+    const std::string folder = FolderOf(path);
+    std::string pattern = folder + "/." + NameOf(path) + ".XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    Fd file(::mkostemp(name.data(), O_CLOEXEC));
+    if (!file) ThrowLastOsError(what);
+    const std::string temporary(name.data());
+    try {
+        if (::fchmod(file.get(), mode) != 0) throw OsError(errno);
+        WriteAll(file.get(), content);
+        if (::fsync(file.get()) != 0) throw OsError(errno);
+        if (::close(file.release()) != 0) throw OsError(errno);
+        if (::rename(temporary.c_str(), path.c_str()) != 0) throw OsError(errno);
+    } catch (const OsError& e) {
+        ::unlink(temporary.c_str());
+        throw OsError(e.code(), what);
+    }
+    // The rename itself lasts only once the folder is on disk; a failure here loses nothing already read.
+    Fd directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (directory) ::fsync(directory.get());
+}
+
+std::string RenameAside(const std::string& from, const std::string& to) {
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        const std::string target = attempt == 0 ? to : to + "." + std::to_string(attempt);
+        if (RenameNoReplace(from, target)) return target;
+        if (errno != EEXIST) {
+            throw OsError(errno, "Die Datei " + Quoted(from) + " kann nicht umbenannt werden");
+        }
+    }
+    throw OsError(EEXIST, "Die Datei " + Quoted(from) + " kann nicht umbenannt werden");
+}
+
+}  // namespace qm

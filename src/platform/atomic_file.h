@@ -1,0 +1,30 @@
+#pragma once
+// Whole-file reads and atomic whole-file replacement: a reader sees the old file or the new one, never a
+// half-written one, whatever happens during the write.
+
+#include <sys/types.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace qm {
+
+// The file's bytes; nullopt when it does not exist (a missing path component counts as missing). Throws
+// OsError naming the file for any other failure.
+std::optional<std::string> ReadWholeFile(const std::string& path);
+
+// Creates the folder and every missing folder above it with `mode`; folders that exist are left as they
+// are. Throws OsError naming the folder that cannot be created or is not a folder.
+void CreateFolderTree(const std::string& path, mode_t mode);
+
+// Replaces `path` by a file holding `content`, with `mode`: writes a temporary file in the same folder,
+// flushes it to disk and renames it over the old one. Throws OsError naming the file; the old file then
+// stays as it was and no temporary file is left behind.
+void WriteFileAtomically(const std::string& path, std::string_view content, mode_t mode);
+
+// Renames `from` to `to`, or to `to` followed by ".1", ".2", ... when that name is taken, never replacing
+// anything. Returns the name used. Throws OsError when it cannot be renamed.
+std::string RenameAside(const std::string& from, const std::string& to);
+
+}  // namespace qm

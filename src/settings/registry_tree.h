@@ -1,0 +1,60 @@
+#pragma once
+// Keys held in memory, and batches on them: the common ground of the file store and the memory store.
+
+#include <functional>
+#include <list>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "settings/key_store.h"
+
+namespace qm {
+
+// One key: its values in the order they were first written, and its sub-keys. Copies are deep.
+struct RegistryNode {
+    std::string name;
+    std::vector<std::pair<std::string, RegistryValue>> values;
+    std::list<RegistryNode> children;  // a list, so that open keys stay valid when siblings are added
+
+    const RegistryValue* findValue(const std::string& valueName) const;
+    void setValue(const std::string& valueName, RegistryValue value);
+    void removeValue(const std::string& valueName);
+    RegistryNode* findChild(const std::string& childName);
+    const RegistryNode* findChild(const std::string& childName) const;
+    RegistryNode& child(const std::string& childName);  // created when missing
+    void removeChild(const std::string& childName);
+
+    bool operator==(const RegistryNode&) const = default;
+};
+
+// The root holds the hives; "HKEY_CURRENT_USER" is where the settings live.
+inline constexpr const char* kCurrentUserHive = "HKEY_CURRENT_USER";
+
+// The parts of a backslash-separated key path; empty parts are dropped.
+std::vector<std::string> SplitKeyPath(const std::string& path);
+
+// Called before every change of a batch with the key's path and the value's name (empty for creating or
+// deleting a key); throws KeyStoreError to refuse it.
+using ChangeCheck = std::function<void(const std::string& keyPath, const std::string& valueName)>;
+
+// A batch on a copy of a tree; commit hands the changed tree to `commit`.
+class TreeBatch : public KeyBatch {
+  public:
+    TreeBatch(RegistryNode root, std::function<void(const RegistryNode&)> commit, ChangeCheck check = {});
+
+    std::unique_ptr<SettingsKey> openKey(const std::string& path, bool create) override;
+    void commit() override;
+
+    const RegistryNode& root() const { return root_; }
+
+  private:
+    RegistryNode root_;
+    std::function<void(const RegistryNode&)> commit_;
+    ChangeCheck check_;
+};
+
+// A key of a tree. Names that the text form could not hold on one line are refused.
+std::unique_ptr<SettingsKey> OpenTreeKey(RegistryNode& node, std::string path, const ChangeCheck* check);
+
+}  // namespace qm
