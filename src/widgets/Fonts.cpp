@@ -34,6 +34,9 @@ bool RegisterFonts(const QString& fontFile) {
 QFont DialogFont() {
     QFont font(QString::fromLatin1(kDialogFontFamily));
     font.setPixelSize(11);
+    // The face carries a "TM" ligature that would turn "HTML" into "H™L"; the layout was drawn for
+    // text set letter by letter.
+    font.setStyleStrategy(QFont::PreferNoShaping);
     return font;
 }
 
