@@ -1,10 +1,177 @@
 #pragma once
-// The main window.
+// The main window: the list of entries, the main settings, the two conversion buttons, the log and the
+// status line; it owns the conversion engine, the process component and the redirecting runner.
 
 #include <QWidget>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "conversion/conversion_state.h"
+#include "platform/JvCreateProcess.h"
+#include "redirect/DosCommand.h"
+#include "redirect/stdRedir.h"
+#include "redirect/stdoutredi.h"
+
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QTimer;
+class TfrmSelectFiles;
+class TfrmOptions;
+class TfrmInfo;
+class TformTerminate;
+class QtSettingsStore;
+
+namespace qm {
+class DirectoryEdit;
+class GradientProgressBar;
+class KeyStore;
+class SecretStore;
+class StatusBar;
+class TransparentButton;
+class TransparentImage;
+class UiThread;
+}  // namespace qm
 
 class TfrmMain : public QWidget {
     Q_OBJECT
+
   public:
-    explicit TfrmMain(QWidget* parent = nullptr);
+    // The settings store keeps the window's values in `keys` and the passwords in `secrets`.
+    TfrmMain(qm::UiThread& ui, std::shared_ptr<qm::KeyStore> keys, std::shared_ptr<qm::SecretStore> secrets);
+    ~TfrmMain() override;
+
+    // The dialogs are created after the main window; it shows them and reads the options dialog.
+    void setDialogs(TfrmSelectFiles* selectFiles, TfrmOptions* options, TfrmInfo* info,
+                    TformTerminate* terminate);
+
+    // Banner band and overlay.
+    QFrame* Panel2;
+    qm::TransparentImage* Image1;
+    qm::TransparentImage* JvImage1;
+    qm::StatusBar* JvStatusBar1;
+    QFrame* Panel6;
+    QFrame* Panel1;
+    // List area.
+    QFrame* Panel7;
+    QFrame* Panel3;
+    QLabel* Label1;
+    QListWidget* ListBox1;
+    QFrame* Panel4;
+    qm::TransparentButton* JvTransparentButton21;  // "&Hinzufügen"
+    qm::TransparentButton* JvTransparentButton22;  // "&Löschen"
+    qm::TransparentButton* JvTransparentButton23;  // "&Alle Löschen"
+    qm::TransparentButton* JvTransparentButton26;  // "A&bbrechen"
+    qm::TransparentButton* JvTransparentButton24;  // "&Konvertieren"
+    QFrame* Panel8;
+    // Settings panel.
+    QFrame* pnlSettings;
+    qm::GradientProgressBar* progress;
+    QLabel* Label3;
+    QLineEdit* edtStart;
+    QLabel* Label4;
+    QLineEdit* edtEnd;
+    QCheckBox* chkComplex;
+    QCheckBox* chkFrames;
+    QCheckBox* chkImages;
+    QCheckBox* chkHidden;
+    QCheckBox* chkSubDirs;
+    QCheckBox* chkPdfLinks;
+    QCheckBox* chkMerge;
+    QCheckBox* chkZoom;
+    QLineEdit* edtZoom;
+    QCheckBox* chkXML;
+    QCheckBox* chkSelected;
+    QCheckBox* chkEnc;
+    QLineEdit* edtEnc;
+    QCheckBox* chkGSDevice;
+    QLineEdit* edtGSDevice;
+    QCheckBox* chkOutPath;
+    qm::DirectoryEdit* edtOutDir;
+    QCheckBox* chkNewFolder;
+    qm::TransparentButton* JvTransparentButton25;  // "&Optionen"
+    qm::TransparentButton* btnShowLog;
+    qm::TransparentButton* btnHelp;
+    // Log panel.
+    QFrame* pnlLog;
+    QPlainTextEdit* Memo1;
+    qm::TransparentButton* btnHideLog;
+
+    QTimer* Timer1;  // progress animation, 1 s
+    QTimer* Timer2;  // pipe poll, 10 ms, never enabled
+
+    qm::TJvCreateProcess JvCreateProcess1;
+    qm::TStdIORedirect StdIORedirect1;
+    qm::TDosCommand DosCommand1;
+    qm::TRedirProcess* RedirProcess = nullptr;
+
+    // Conversion texts and the cancel flag.
+    qm::ConversionState State;
+
+    // Operations other windows use.
+    void AppendEntry(const QString& entry);
+    void AppendLog(const QString& line);
+
+  public slots:
+    void FormCreate();
+    void InitControls();
+    void JvTransparentButton21Click();
+    void JvTransparentButton22Click();
+    void JvTransparentButton23Click();
+    void JvTransparentButton24Click();
+    void JvTransparentButton25Click();
+    void JvTransparentButton26Click();
+    void btnShowLogClick();
+    void btnHideLogClick();
+    void btnHelpClick();
+    void Image1Click();
+    void chkZoomClick();
+    void chkEncClick();
+    void chkOutPathClick();
+    void chkGSDeviceClick();
+    void Timer1Timer();
+    void Timer2Timer();
+
+  public:
+    // Files dropped onto the window, as local paths in the order of the drop.
+    void WMDropFiles(const QStringList& paths);
+    void ListBox1KeyDown(int key);
+    void EcecURL(const QString& path);
+    void ExecApp(const std::string& commandLine);
+    void StdIORedirect1OutputText(qm::TStdIORedirect& sender, const std::string& st);
+    void StdIORedirect1ErrorText(qm::TStdIORedirect& sender, const std::string& st);
+    void StdIORedirect1Terminate(qm::TStdIORedirect& sender);
+    void DosCommand1NewLine(qm::TDosCommand& sender, const std::string& NewLine);
+    void DosCommand1Terminated(qm::TDosCommand& sender);
+
+    // The folder of the program's executable with trailing separator; tests may point it elsewhere.
+    std::string ToolFolder;
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void BuildLayout();
+    void Wire();
+    void FormClose();
+
+    struct Engine;
+    std::unique_ptr<Engine> engine_;
+    TfrmSelectFiles* frmSelectFiles_ = nullptr;
+    TfrmOptions* frmOptions_ = nullptr;
+    TfrmInfo* frmInfo_ = nullptr;
+    TformTerminate* formTerminate_ = nullptr;
+    bool closing_ = false;  // the close was asked for; the program ends when the running press returns
+
+  public:
+    // Last, so that it goes first and makes its destroy-time save while the controls still stand.
+    std::unique_ptr<QtSettingsStore> JvFormStorage1;
 };

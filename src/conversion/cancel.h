@@ -1,0 +1,61 @@
+#pragma once
+// Cancel ("A&bbrechen") and closing the main window during a conversion: both stop the handling of further
+// entries, ask the started process to close and show the wait dialog until no process is waited for. The
+// converter run in progress finishes.
+
+#include "conversion/conversion_state.h"
+#include "conversion/window_roles.h"
+#include "platform/JvCreateProcess.h"
+
+namespace qm {
+
+inline constexpr const char* kCancelStatusText = "Abbrechen. Bitte warten....";
+inline constexpr const char* kCloseStatusText = "Beenden. Bitte warten....";
+
+// The wait dialog: shown here, it hides itself once the process component is ready.
+class WaitDialog {
+  public:
+    virtual ~WaitDialog() = default;
+    virtual void show() = 0;
+};
+
+// The main window's parts that Cancel and Close change.
+struct CancelRoles {
+    ConversionState& state;
+    StatusLine& status;
+    ProgressAnimation& progress;
+    ConvertButtons& buttons;
+    TJvCreateProcess& process;
+    WaitDialog& waitDialog;
+};
+
+// JvTransparentButton26Click's body.
+void JvTransparentButton26Click(const CancelRoles& roles);
+
+// FormClose's body. The close itself goes ahead; see CloseAfterPress for when the program ends.
+void FormClose(const CancelRoles& roles);
+
+// A close that arrives while a Convert press runs (inside its wait for a process) is not vetoed, but the
+// program ends only once the press has returned: the window stays on screen with its status text until
+// then. The main window asks at its close event and again when a press returns.
+class CloseAfterPress {
+  public:
+    void pressStarted() { ++pressesRunning_; }
+
+    // At the close event, after FormClose: true when the program may end now; false when it ends as soon
+    // as the press returns (the window then stays shown).
+    bool closeNow();
+
+    // When a press has returned (however it ended, its error already reported): true when a close came
+    // meanwhile and the program is to end now.
+    bool pressReturned();
+
+    bool closePending() const { return closePending_; }
+    bool pressRunning() const { return pressesRunning_ > 0; }
+
+  private:
+    int pressesRunning_ = 0;
+    bool closePending_ = false;
+};
+
+}  // namespace qm

@@ -1,0 +1,133 @@
+#pragma once
+// The process component of the main window (`JvCreateProcess1`): starts the command interpreter on the
+// conversion script, hands the interpreter's output to the user-interface thread as lines and reports the
+// end of the run there. Standard C++ and POSIX calls only; the user-interface thread is reached through
+// UiThread.
+
+#include <sys/types.h>
+
+#include <functional>
+#include <memory>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/ui_thread.h"
+
+namespace qm {
+
+inline constexpr const char* kProcessRunningText = "Cannot perform this operation when process is running";
+inline constexpr const char* kProcessNotRunningText = "Process is not running";
+
+// The component's refusal of an operation in its present run state.
+class ProcessStateError : public std::runtime_error {
+  public:
+    explicit ProcessStateError(const char* text) : std::runtime_error(text) {}
+};
+
+// Walks the interpreter's output block by block and cuts it into the reports of OnRead, with the console
+// rules for control bytes. One parser serves one run at a time.
+class ConsoleOutputParser {
+  public:
+    using Report = std::function<void(const std::string& line, bool startsOnNewLine)>;
+
+    // Empty line, write position 0, the next report starts a new line.
+    void Reset();
+
+    // One block: a report at every line feed and one more at the block's end, with the line as it stands.
+    void ParseBlock(std::string_view block, const Report& report);
+
+    // The reader has stopped: a line that is not empty is reported once more.
+    void Finish(const Report& report);
+
+  private:
+    void Write(char c);
+
+    std::string line_;
+    std::size_t position_ = 0;
+    bool startsOnNewLine_ = true;
+};
+
+enum TJvConsoleOption { coOwnerData, coRedirect };
+
+enum TJvShowWindow { swNormal, swHide };
+
+// How the started process's window shows. POSIX has no console window: both values are kept for the
+// Windows build and have no effect here.
+struct TJvStartupInfo {
+    TJvShowWindow ShowWindow = swNormal;
+    bool DefaultWindowState = true;  // true: the system's default state, ShowWindow ignored
+};
+
+enum class TJvProcessState { ready, running, waiting };
+
+class TJvCreateProcess {
+  public:
+    using ReadEvent =
+        std::function<void(TJvCreateProcess& sender, const std::string& S, bool StartsOnNewLine)>;
+    using TerminateEvent = std::function<void(TJvCreateProcess& sender, int ExitCode)>;
+
+    // `ui` must outlive the component: the component's threads post to it.
+    explicit TJvCreateProcess(UiThread& ui);
+    // A process still in progress is left running (never ended by force) and no event follows.
+    ~TJvCreateProcess();
+    TJvCreateProcess(const TJvCreateProcess&) = delete;
+    TJvCreateProcess& operator=(const TJvCreateProcess&) = delete;
+
+    // Settable while the component is ready.
+    // The program and its arguments: argv[0] names the program unless ApplicationName is set; a name
+    // without '/' is looked up in the program's PATH. Passed to the process start as it is.
+    std::vector<std::string> CommandLine;
+    std::string ApplicationName;   // replaces the program to run, not argv[0]
+    std::string CurrentDirectory;  // empty: the program's own
+    // Entries NAME=value. When there are any they are the process's whole environment, else it inherits
+    // the program's own.
+    std::vector<std::string> Environment;
+    std::set<TJvConsoleOption> ConsoleOptions{coOwnerData};
+    TJvStartupInfo StartupInfo;
+    ReadEvent OnRead;
+    TerminateEvent OnTerminate;
+
+    bool WaitForTerminate() const { return waitForTerminate_; }
+    // Refused while waiting; otherwise taken, and the component is ready afterwards (a process started
+    // without waiting is no longer followed).
+    void SetWaitForTerminate(bool value);
+
+    // Starts the process; refused while waiting. With coRedirect the process's standard output and error
+    // go into one pipe that is read for OnRead, and its standard input is a pipe that stays open; without
+    // it the process shares the program's standard streams. Waiting afterwards with coRedirect or
+    // WaitForTerminate, else running. Throws OsError when the process cannot be started (and stays ready).
+    void Run();
+
+    TJvProcessState State() const { return state_; }
+
+    // Asks the started process to end: SIGTERM to it alone, through its pidfd; no wait, never more force.
+    // Refused when ready ("Process is not running").
+    void CloseRequest();
+
+    // The started process's id while one is followed, else -1.
+    pid_t ProcessId() const;
+
+  private:
+    struct RunData;
+    class Reader;
+    static void Pump(const std::shared_ptr<RunData>& run);
+    void FinishRun(const std::shared_ptr<RunData>& run);
+    void Forget();
+    void Report(const std::string& line, bool startsOnNewLine);
+
+    UiThread& ui_;
+    bool waitForTerminate_ = true;
+    TJvProcessState state_ = TJvProcessState::ready;
+    std::shared_ptr<RunData> current_;
+    // Runs no longer followed (started without waiting, then replaced); they end quietly.
+    std::vector<std::shared_ptr<RunData>> forgotten_;
+    ConsoleOutputParser parser_;
+    // The reader thread, started with the first run and kept for the next ones: a thread per run would
+    // cost more than the rest of the run's own work.
+    std::unique_ptr<Reader> reader_;
+};
+
+}  // namespace qm

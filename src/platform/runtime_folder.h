@@ -1,0 +1,39 @@
+#pragma once
+// The user's private runtime folder and files made safely in it. The conversion script holds passwords
+// and is executed, so it never sits at a predictable name in a folder that other users can write.
+
+#include <sys/types.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/process.h"
+
+namespace qm {
+
+// What the choice of folder depends on; tests give their own.
+struct RuntimeFolderEnvironment {
+    std::optional<std::string> xdgRuntimeDir;  // $XDG_RUNTIME_DIR
+    std::optional<std::string> tmpDir;         // $TMPDIR
+    uid_t uid = 0;
+};
+
+RuntimeFolderEnvironment CurrentRuntimeFolderEnvironment();
+
+// $XDG_RUNTIME_DIR when it is set and is a folder of the user with mode 0700; otherwise the folder
+// "quillmere-<uid>" in $TMPDIR (default /tmp), created with mode 0700 when missing and accepted only as a
+// real folder (not a symbolic link) of the user with mode 0700. No trailing '/'. Throws InOutError naming
+// the folders and the reasons when neither passes.
+std::string PrivateRuntimeFolder(const RuntimeFolderEnvironment& environment);
+std::string PrivateRuntimeFolder();
+
+// Makes the file anew for writing, readable and writable by the user only: a stale file of that name is
+// removed, then the file is created with O_CREAT|O_EXCL|O_NOFOLLOW and mode 0600. Throws InOutError.
+Fd CreatePrivateFile(const std::string& path);
+
+// Writes all of `text` to `file` and closes it; every write and the close are checked. Throws InOutError
+// naming `path`.
+void WriteAllAndClose(Fd file, std::string_view text, const std::string& path);
+
+}  // namespace qm

@@ -1,0 +1,23 @@
+#pragma once
+// The user-interface thread of the Qt windows. Tasks posted from any thread run on the GUI thread as queued
+// calls, in posting order; the wait handles events as they arrive and sleeps between them.
+
+#include <QObject>
+#include <functional>
+
+#include "platform/ui_thread.h"
+
+class QtUiThread : public QObject, public qm::UiThread {
+    Q_OBJECT
+  public:
+    // Create it on the GUI thread, after the application object. Tasks still queued when it is destroyed
+    // are dropped unrun (RunOnUiThreadAndWait then returns false).
+    explicit QtUiThread(QObject* parent = nullptr);
+
+    // An exception that leaves a task is shown in the default error report and the program goes on.
+    void post(std::function<void()> task) override;
+
+    // Handles events, blocking while there are none, until `done()` holds. A quit of the application does
+    // not cut it short: the caller's wait is for its own condition.
+    void processEventsUntil(const std::function<bool()>& done) override;
+};

@@ -1,0 +1,134 @@
+// A press with the real run step, /bin/sh and the real pdftohtml from the tool folders beside the build.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <array>
+#include <filesystem>
+#include <string>
+
+#include "conversion/convert_action.h"
+#include "conversion/run_step.h"
+#include "e2e_support.h"
+#include "platform/JvCreateProcess.h"
+#include "platform/runtime_folder.h"
+#include "ui/QtUiThread.h"
+
+namespace qm::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+class RealConversion : public ::testing::Test {
+  protected:
+    RealConversion() {
+        ConnectProcessEvents(process, log, buttons);
+        // The script of one run is gone before the next file is logged, and still there at its banner.
+        log.onAppend = [this](const std::string& line) {
+            if (line == "Konvertierung beendet") scriptAtBanners.push_back(fs::exists(script()));
+            for (const auto& pdf : pdfs)
+                if (line == pdf) scriptAtFileLines.push_back(fs::exists(script()));
+        };
+    }
+
+    std::string script() const { return runtime.path("kvxConvert.sh"); }
+
+    std::string Pdf(const std::string& relative) {
+        std::string path = data.path(relative);
+        fs::create_directories(fs::path(path).parent_path());
+        WriteTinyPdf(path, "Hallo Welt");
+        pdfs.push_back(path);
+        return path;
+    }
+
+    TempDir data;
+    TempDir runtime;  // mode 0700: accepted as the user's private runtime folder
+    QtUiThread ui;
+    TJvCreateProcess process{ui};
+    Settings settings;
+    Lines log;
+    Boxes boxes;
+    Entries entries;
+    Progress progress;
+    Buttons buttons;
+    ConversionState state;
+    ScriptRunStep step{
+        process, ui, buttons, PosixProfile(), [this] {
+            return PrivateRuntimeFolder(RuntimeFolderEnvironment{runtime.path(), std::nullopt, ::getuid()});
+        }};
+    ConvertAction action{
+        ConvertRoles{settings, log, boxes, entries, progress, step, process.Environment, state},
+        PosixProfile(), ToolDir()};
+    std::vector<std::string> pdfs;
+    std::vector<bool> scriptAtBanners;
+    std::vector<bool> scriptAtFileLines;
+};
+
+enum class Mode { BesideThePdf, OneOutputFolder, NewFolderPerFile };
+
+struct ModeCase {
+    const char* name;
+    Mode mode;
+    std::array<const char*, 2> outputs;  // below the data folder
+};
+
+const std::array kModes = {
+    ModeCase{"beside_the_pdf", Mode::BesideThePdf, {"in/a.html", "in/b.html"}},
+    ModeCase{"one_output_folder", Mode::OneOutputFolder, {"out/a.html", "out/b.html"}},
+    ModeCase{"new_folder_per_file", Mode::NewFolderPerFile, {"out/a/a.html", "out/b/b.html"}},
+};
+
+class OutputModes : public RealConversion, public ::testing::WithParamInterface<ModeCase> {};
+
+TEST_P(OutputModes, EveryPdfIsConvertedWithOneEndBannerAndNoScriptLeft) {
+    Pdf("in/a.pdf");
+    Pdf("in/b.pdf");
+    entries.items = {data.path("in/*.pdf")};
+    if (GetParam().mode != Mode::BesideThePdf) {
+        fs::create_directories(data.path("out"));
+        settings.outPath = true;
+        settings.outDir = data.path("out");
+        settings.newFolder = GetParam().mode == Mode::NewFolderPerFile;
+    }
+
+    action.Press();
+
+    EXPECT_TRUE(boxes.shown.empty());
+    for (const char* output : GetParam().outputs) EXPECT_TRUE(fs::exists(data.path(output))) << output;
+    EXPECT_EQ(log.count("Konvertierung beendet"), 2u);
+    EXPECT_EQ(log.count("Page-1"), 2u) << "the converter's own output reaches the log";
+    EXPECT_EQ(scriptAtBanners, (std::vector<bool>{true, true}));
+    EXPECT_EQ(scriptAtFileLines, (std::vector<bool>{false, false}));
+    EXPECT_FALSE(fs::exists(script()));
+    EXPECT_TRUE(buttons.convertEnabled);
+    EXPECT_FALSE(buttons.captionRed);
+    EXPECT_EQ(process.State(), TJvProcessState::ready);
+}
+
+INSTANTIATE_TEST_SUITE_P(RealConverter, OutputModes, ::testing::ValuesIn(kModes),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RealConversion, HostileFileNameIsConvertedAndRunsNothing) {
+    const std::string canary = data.path("canary");
+    const std::string name = "it's $(touch " + canary + ") `touch " + canary + "` 100%PATH% -x.pdf";
+    Pdf(name);
+    entries.items = {data.path(name)};
+
+    action.Press();
+
+    EXPECT_TRUE(
+        fs::exists(data.path("it's $(touch " + canary + ") `touch " + canary + "` 100%PATH% -x.html")));
+    EXPECT_FALSE(fs::exists(canary));
+    EXPECT_EQ(log.count("Konvertierung beendet"), 1u);
+}
+
+TEST_F(RealConversion, XmlOutputBesideThePdf) {
+    Pdf("in/a.pdf");
+    entries.items = {data.path("in/a.pdf")};
+    settings.xml = true;
+    action.Press();
+    EXPECT_TRUE(fs::exists(data.path("in/a.xml")));
+}
+
+}  // namespace
+}  // namespace qm::e2e

@@ -1,0 +1,498 @@
+// The main window: its layout, the enabling rule, list editing, drops, the panels, and a conversion driven
+// through its buttons with a stub converter.
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include "conversion/profile.h"
+#include "settings/memory_key_store.h"
+#include "settings/secret_store.h"
+#include "ui/QtUiThread.h"
+#include "ui/Unit1.h"
+#include "ui/Unit2.h"
+#include "ui/Unit3.h"
+#include "ui/frmTerminate.h"
+#include "ui/untInfo.h"
+#include "widgets/Colours.h"
+#include "widgets/Dialogs.h"
+#include "widgets/DirectoryEdit.h"
+#include "widgets/GradientProgressBar.h"
+#include "widgets/StatusBar.h"
+#include "widgets/TransparentButton.h"
+
+namespace {
+
+// The five windows as the program creates them, on in-memory settings.
+struct Program {
+    // No modal box may block a test: an unexpected one is recorded and closed.
+    qm::PreparedDialogs dialogs;
+    QtUiThread ui;
+    std::shared_ptr<qm::MemoryKeyStore> keys = std::make_shared<qm::MemoryKeyStore>();
+    std::shared_ptr<qm::MemorySecretStore> secrets = std::make_shared<qm::MemorySecretStore>();
+    std::unique_ptr<TfrmMain> main;
+    std::unique_ptr<TfrmSelectFiles> selectFiles;
+    std::unique_ptr<TfrmOptions> options;
+    std::unique_ptr<TfrmInfo> info;
+    std::unique_ptr<TformTerminate> terminate;
+
+    Program() { create(); }
+    ~Program() { destroy(); }
+
+    void create() {
+        main = std::make_unique<TfrmMain>(ui, keys, secrets);
+        selectFiles = std::make_unique<TfrmSelectFiles>(main.get());
+        options = std::make_unique<TfrmOptions>(main.get(), keys, secrets);
+        info = std::make_unique<TfrmInfo>(main.get());
+        TfrmMain* window = main.get();
+        terminate = std::make_unique<TformTerminate>(
+            window, [window] { return window->JvCreateProcess1.State() == qm::TJvProcessState::ready; });
+        main->setDialogs(selectFiles.get(), options.get(), info.get(), terminate.get());
+    }
+    void destroy() {
+        terminate.reset();
+        info.reset();
+        options.reset();
+        selectFiles.reset();
+        main.reset();
+    }
+};
+
+void WriteExecutable(const QString& path, const QByteArray& text) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(text);
+    file.close();
+    QVERIFY(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+}
+
+void Drop(QWidget* target, const QStringList& paths) {
+    auto* data = new QMimeData;
+    QList<QUrl> urls;
+    for (const QString& p : paths) urls << QUrl::fromLocalFile(p);
+    data->setUrls(urls);
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &enter);
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &drop);
+    delete data;
+}
+
+QStringList Items(const QListWidget* list) {
+    QStringList out;
+    for (int i = 0; i < list->count(); ++i) out << list->item(i)->text();
+    return out;
+}
+
+QStringList LogLines(const TfrmMain& w) {
+    return w.Memo1->toPlainText().split('\n');
+}
+
+}  // namespace
+
+class TestUnit1 : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void layout_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("parent");
+        QTest::addColumn<QRect>("geometry");
+        struct Row {
+            const char* name;
+            const char* parent;
+            QRect geometry;
+        };
+        const Row rows[] = {
+            {"Panel2", "frmMain", {0, 0, 662, 75}},
+            {"Image1", "Panel2", {0, 0, 662, 75}},
+            {"JvImage1", "Panel2", {232, 30, 185, 27}},
+            {"JvStatusBar1", "frmMain", {0, 441, 662, 19}},
+            {"Panel6", "frmMain", {654, 75, 8, 366}},
+            {"Panel1", "frmMain", {0, 75, 654, 366}},
+            {"Panel7", "Panel1", {0, 0, 654, 182}},
+            {"Label1", "Panel3", {0, 0, 654, 13}},
+            {"ListBox1", "Panel3", {0, 13, 557, 169}},
+            {"Panel4", "Panel3", {557, 13, 97, 169}},
+            {"JvTransparentButton21", "Panel4", {0, 1, 94, 33}},
+            {"JvTransparentButton22", "Panel4", {0, 33, 94, 33}},
+            {"JvTransparentButton23", "Panel4", {1, 65, 94, 33}},
+            {"JvTransparentButton26", "Panel4", {2, 102, 94, 33}},
+            {"JvTransparentButton24", "Panel4", {1, 135, 94, 33}},
+            {"Panel8", "Panel1", {0, 182, 654, 8}},
+            {"pnlSettings", "Panel1", {0, 190, 654, 176}},
+            {"pnlLog", "Panel1", {0, 206, 657, 177}},
+            {"Memo1", "pnlLog", {0, 0, 549, 153}},
+            {"btnHideLog", "pnlLog", {559, 2, 83, 27}},
+            {"progress", "pnlSettings", {0, 0, 657, 15}},
+            {"Label3", "pnlSettings", {13, 30, 30, 26}},
+            {"edtStart", "pnlSettings", {53, 32, 33, 21}},
+            {"Label4", "pnlSettings", {94, 35, 13, 13}},
+            {"edtEnd", "pnlSettings", {116, 32, 32, 21}},
+            {"chkComplex", "pnlSettings", {13, 68, 145, 17}},
+            {"chkFrames", "pnlSettings", {13, 92, 145, 17}},
+            {"chkImages", "pnlSettings", {13, 116, 92, 17}},
+            {"chkHidden", "pnlSettings", {13, 140, 156, 17}},
+            {"chkSubDirs", "pnlSettings", {189, 42, 140, 17}},
+            {"chkPdfLinks", "pnlSettings", {189, 68, 164, 17}},
+            {"chkMerge", "pnlSettings", {189, 92, 156, 17}},
+            {"chkZoom", "pnlSettings", {189, 116, 84, 17}},
+            {"edtZoom", "pnlSettings", {291, 112, 32, 21}},
+            {"chkXML", "pnlSettings", {189, 140, 156, 17}},
+            {"chkSelected", "pnlSettings", {367, 44, 140, 17}},
+            {"chkEnc", "pnlSettings", {368, 71, 89, 15}},
+            {"edtEnc", "pnlSettings", {464, 69, 167, 21}},
+            {"chkGSDevice", "pnlSettings", {368, 94, 89, 15}},
+            {"edtGSDevice", "pnlSettings", {464, 92, 168, 21}},
+            {"chkOutPath", "pnlSettings", {368, 116, 89, 17}},
+            {"edtOutDir", "pnlSettings", {464, 115, 169, 21}},
+            {"chkNewFolder", "pnlSettings", {368, 140, 177, 17}},
+            {"JvTransparentButton25", "pnlSettings", {496, 17, 78, 27}},
+            {"btnShowLog", "pnlSettings", {574, 17, 78, 27}},
+            {"btnHelp", "pnlSettings", {606, 145, 46, 27}},
+        };
+        for (const Row& row : rows) QTest::newRow(row.name) << row.name << row.parent << row.geometry;
+    }
+    void layout() {
+        QFETCH(QString, name);
+        QFETCH(QString, parent);
+        QFETCH(QRect, geometry);
+        Program p;
+        QWidget* control = name == "frmMain" ? p.main.get() : p.main->findChild<QWidget*>(name);
+        QVERIFY2(control, qPrintable(name));
+        QCOMPARE(control->parentWidget()->objectName(), parent);
+        QCOMPARE(control->geometry(), geometry);
+    }
+
+    void windowFrameAndCaption() {
+        Program p;
+        QCOMPARE(p.main->windowTitle(), QString("Quillmere"));
+        QCOMPARE(p.main->size(), QSize(662, 460));
+        QCOMPARE(p.main->minimumSize(), p.main->maximumSize());
+        QVERIFY(p.main->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+        QVERIFY(!p.main->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+        QCOMPARE(p.main->pos(), QPoint(270, 209));
+        QCOMPARE(p.main->pnlSettings->palette().color(QPalette::Window), QColor(225, 229, 237));
+        QCOMPARE(p.main->Panel2->palette().color(QPalette::Window), QColor(60, 87, 134));
+        QCOMPARE(p.main->JvTransparentButton24->captionColor(), QColor(Qt::red));
+    }
+
+    void focusOrderRunsThroughTheSettingsThenListThenLog() {
+        Program p;
+        TfrmMain& w = *p.main;
+        w.chkEnc->setChecked(true);
+        w.chkZoom->setChecked(true);
+        w.chkOutPath->setChecked(true);
+        w.chkGSDevice->setChecked(true);
+        const QList<QWidget*> expected = {
+            w.edtStart,    w.edtEnd,      w.chkComplex, w.chkFrames,    w.chkImages,  w.chkHidden,
+            w.chkPdfLinks, w.chkMerge,    w.chkZoom,    w.edtZoom,      w.chkEnc,     w.edtEnc,
+            w.chkXML,      w.edtOutDir,   w.chkSubDirs, w.chkNewFolder, w.chkOutPath, w.chkGSDevice,
+            w.edtGSDevice, w.chkSelected, w.ListBox1,   w.Memo1};
+        for (int i = 1; i < expected.size(); ++i) {
+            QWidget* next = expected[i - 1]->nextInFocusChain();
+            // Children of a control (a field's browse button) take no focus of their own.
+            while (next && next->focusPolicy() == Qt::NoFocus) next = next->nextInFocusChain();
+            QCOMPARE(next ? next->objectName() : QString(), expected[i]->objectName());
+        }
+    }
+
+    void dependentFieldsFollowTheirBoxes() {
+        Program p;
+        TfrmMain& w = *p.main;
+        const QList<QWidget*> fields = {w.edtEnc, w.edtZoom, w.edtOutDir, w.edtGSDevice};
+        for (QWidget* field : fields) {
+            QVERIFY2(!field->isEnabled(), qPrintable(field->objectName()));
+            QCOMPARE(field->palette().color(QPalette::Base), qm::OffFieldGrey());
+        }
+        QVERIFY(!w.chkNewFolder->isEnabled());
+
+        QTest::mouseClick(w.chkOutPath, Qt::LeftButton);
+        QVERIFY(w.edtOutDir->isEnabled());
+        QCOMPARE(w.edtOutDir->palette().color(QPalette::Base), QApplication::palette().color(QPalette::Base));
+        QVERIFY(w.chkNewFolder->isEnabled());
+
+        w.chkNewFolder->setChecked(true);
+        QTest::mouseClick(w.chkOutPath, Qt::LeftButton);
+        QVERIFY(!w.chkNewFolder->isEnabled());
+        QVERIFY(w.chkNewFolder->isChecked());
+    }
+
+    void restoredBoxEnablesItsField() {
+        Program first;
+        first.main->show();
+        first.main->chkZoom->setChecked(true);
+        first.main->edtZoom->setText("1.5");
+        first.main->close();
+        auto keys = first.keys;
+        auto secrets = first.secrets;
+        first.destroy();
+
+        Program second;
+        second.keys = keys;
+        second.secrets = secrets;
+        second.destroy();
+        second.create();
+        QVERIFY(!second.main->edtZoom->isEnabled());
+        second.main->show();
+        QVERIFY(second.main->chkZoom->isChecked());
+        QVERIFY(second.main->edtZoom->isEnabled());
+        QCOMPARE(second.main->edtZoom->text(), QString("1.5"));
+    }
+
+    void deleteRemovesTheSelectedEntryOnly() {
+        Program p;
+        TfrmMain& w = *p.main;
+        for (const char* e : {"a", "b", "c", "d", "e"}) w.AppendEntry(e);
+        w.ListBox1->setCurrentRow(2);
+        QTest::keyClick(w.ListBox1, Qt::Key_Delete, Qt::ShiftModifier);
+        QCOMPARE(Items(w.ListBox1), (QStringList{"a", "b", "d", "e"}));
+        QCOMPARE(w.ListBox1->selectedItems().size(), 0);
+        QTest::keyClick(w.ListBox1, Qt::Key_Delete);
+        QCOMPARE(w.ListBox1->count(), 4);
+        w.JvTransparentButton23->click();
+        QCOMPARE(w.ListBox1->count(), 0);
+    }
+
+    void drops_data() {
+        QTest::addColumn<QStringList>("dropped");  // names below a temporary folder; "/" marks folders
+        QTest::addColumn<QStringList>("entries");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("a folder") << QStringList{"F/"} << QStringList{"F/*pdf"} << "";
+        QTest::newRow("folder, PDF, folder")
+            << QStringList{"F/", "a.pdf", "G/"} << QStringList{"F/*pdf", "a.pdf", "G/*pdf"} << "";
+        QTest::newRow("PDF, text, PDF") << QStringList{"a.pdf", "t.txt", "b.pdf"} << QStringList{"a.pdf"}
+                                        << "Fehler:Drop Dateien bitte nur *.PDF.";
+        QTest::newRow("capitals") << QStringList{"C.PDF"} << QStringList{"C.PDF"} << "";
+        QTest::newRow(".pdf.bak") << QStringList{"x.pdf.bak"} << QStringList{}
+                                  << "Fehler:Drop Dateien bitte nur *.PDF.";
+        QTest::newRow("same file twice")
+            << QStringList{"a.pdf", "a.pdf"} << QStringList{"a.pdf", "a.pdf"} << "";
+    }
+    void drops() {
+        QFETCH(QStringList, dropped);
+        QFETCH(QStringList, entries);
+        QFETCH(QString, status);
+        QTemporaryDir dir;
+        Program p;
+        QStringList paths, expected;
+        for (QString name : dropped) {
+            if (name.endsWith('/')) {
+                name.chop(1);
+                QDir(dir.path()).mkpath(name);
+            } else {
+                QFile(dir.filePath(name)).open(QIODevice::WriteOnly);
+            }
+            paths << dir.filePath(name);
+        }
+        for (const QString& e : entries) expected << dir.filePath(e);
+        p.main->JvStatusBar1->setText("left over");
+        Drop(p.main.get(), paths);
+        QCOMPARE(Items(p.main->ListBox1), expected);
+        QCOMPARE(p.main->JvStatusBar1->text(), status);
+    }
+
+    void onlyTheWindowAndTheOutputFolderTakeDrops() {
+        Program p;
+        for (QWidget* child : p.main->findChildren<QWidget*>()) {
+            const bool outDir = child == p.main->edtOutDir || p.main->edtOutDir->isAncestorOf(child);
+            if (!outDir) QVERIFY2(!child->acceptDrops(), qPrintable(child->objectName()));
+        }
+        QVERIFY(p.main->acceptDrops());
+        QVERIFY(p.main->edtOutDir->acceptDrops());
+    }
+
+    void showLogKeepsTheProgressBarVisible() {
+        Program p;
+        TfrmMain& w = *p.main;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        auto at = [&w](QWidget* control) { return w.childAt(control->mapTo(&w, control->rect().center())); };
+        QCOMPARE(at(w.chkComplex), static_cast<QWidget*>(w.chkComplex));
+        w.btnShowLog->click();
+        QCOMPARE(at(w.progress), static_cast<QWidget*>(w.progress));
+        QVERIFY(at(w.chkComplex) != w.chkComplex);
+        w.btnHideLog->click();
+        QCOMPARE(at(w.chkComplex), static_cast<QWidget*>(w.chkComplex));
+    }
+
+    void dialogsOpenWithoutBlockingAndComeToTheFront() {
+        Program p;
+        p.main->show();
+        p.selectFiles->edtFilename->setText("typed before");
+        p.main->JvTransparentButton21->click();
+        QVERIFY(p.selectFiles->isVisible());
+        p.main->JvTransparentButton21->click();
+        QCOMPARE(p.selectFiles->edtFilename->text(), QString("typed before"));
+        QVERIFY(p.main->isEnabled());
+        p.main->JvTransparentButton25->click();
+        QVERIFY(p.options->isVisible());
+        p.main->Image1Click();
+        QVERIFY(p.info->isVisible());
+    }
+
+    void conversionThroughTheButtons() {
+        QTemporaryDir tools;
+        QTemporaryDir docs;
+        // A stub converter that records its arguments, and a Ghostscript to be found.
+        WriteExecutable(tools.filePath("pdftohtml/pdftohtml"),
+                        "#!/bin/sh\necho \"converting $1\"\nprintf 'stub\\r\\n'\n");
+        WriteExecutable(tools.filePath("gs/gs7.07/bin/gs"), "#!/bin/sh\n");
+        for (const char* name : {"one.pdf", "two.pdf"}) QFile(docs.filePath(name)).open(QIODevice::WriteOnly);
+
+        Program p;
+        TfrmMain& w = *p.main;
+        w.ToolFolder = (tools.path() + "/").toStdString();
+        w.show();
+        w.AppendEntry(docs.filePath("one.pdf"));
+        w.AppendEntry(docs.filePath("two.pdf"));
+
+        bool sawRun = false;
+        bool convertDisabled = false;
+        bool cancelRed = false;
+        QTimer probe;
+        probe.setInterval(1);
+        connect(&probe, &QTimer::timeout, [&] {
+            if (w.JvCreateProcess1.State() != qm::TJvProcessState::ready) {
+                sawRun = true;
+                convertDisabled = convertDisabled || !w.JvTransparentButton24->isEnabled();
+                cancelRed = cancelRed || w.JvTransparentButton26->captionColor() == QColor(Qt::red);
+            }
+        });
+        probe.start();
+        w.JvTransparentButton24->click();
+        probe.stop();
+        QVERIFY(p.dialogs.requests().empty());
+
+        const QStringList log = LogLines(w);
+        const QString rule(30, '=');
+        const int start = log.indexOf("Beginne Konvertierung...");
+        QVERIFY(start > 0);
+        QCOMPARE(log[start - 1], rule);
+        QCOMPARE(log.count("Konvertierung beendet"), 2);
+        QVERIFY(log.contains("converting " + docs.filePath("one.pdf")));
+        QVERIFY(log.contains("converting " + docs.filePath("two.pdf")));
+        QVERIFY(log.contains("stub"));
+        QVERIFY(log.indexOf(docs.filePath("one.pdf")) < log.indexOf(docs.filePath("two.pdf")));
+        QVERIFY(sawRun);
+        QVERIFY(convertDisabled);
+        QVERIFY(cancelRed);
+        QVERIFY(w.JvTransparentButton24->isEnabled());
+        QCOMPARE(w.JvTransparentButton26->captionColor(), QColor(Qt::black));
+        QCOMPARE(w.progress->position(), 0);
+        QVERIFY(!w.Timer1->isActive());
+    }
+
+    void optionsTypedIntoTheOpenDialogApplyToTheNextPress() {
+        QTemporaryDir tools;
+        QTemporaryDir docs;
+        WriteExecutable(tools.filePath("pdftohtml/pdftohtml"),
+                        "#!/bin/sh\nfor a in \"$@\"; do echo \"arg[$a]\"; done\n");
+        WriteExecutable(tools.filePath("gs/gs7.07/bin/gs"), "#!/bin/sh\n");
+        QFile(docs.filePath("a.pdf")).open(QIODevice::WriteOnly);
+
+        Program p;
+        TfrmMain& w = *p.main;
+        w.ToolFolder = (tools.path() + "/").toStdString();
+        w.show();
+        w.AppendEntry(docs.filePath("a.pdf"));
+        w.JvTransparentButton25->click();
+        QVERIFY(p.options->isVisible());
+        p.options->chkOwnerPWD->setChecked(true);
+        QTest::keyClicks(p.options->edtOwner, "geheim 'wort' $x");
+        w.JvTransparentButton24->click();
+        QVERIFY(p.options->isVisible());
+        const QStringList log = LogLines(w);
+        const int at = log.indexOf("arg[-opw]");
+        QVERIFY(at >= 0);
+        QCOMPARE(log.value(at + 1), QString("arg[geheim 'wort' $x]"));
+        QVERIFY(p.dialogs.requests().empty());
+    }
+
+    void cancelInTheMiddleSkipsLaterEntries() {
+        QTemporaryDir tools;
+        QTemporaryDir docs;
+        // The converter of the first entry waits until the test lets it go.
+        const QString gate = docs.filePath("go");
+        WriteExecutable(
+            tools.filePath("pdftohtml/pdftohtml"),
+            QString("#!/bin/sh\necho \"converting $1\"\nwhile [ ! -e '%1' ]; do sleep 0.05; done\n")
+                .arg(gate)
+                .toUtf8());
+        WriteExecutable(tools.filePath("gs/gs7.07/bin/gs"), "#!/bin/sh\n");
+        for (const char* name : {"a.pdf", "b.pdf", "c.pdf"})
+            QFile(docs.filePath(name)).open(QIODevice::WriteOnly);
+
+        Program p;
+        TfrmMain& w = *p.main;
+        w.ToolFolder = (tools.path() + "/").toStdString();
+        w.show();
+        for (const char* name : {"a.pdf", "b.pdf", "c.pdf"}) w.AppendEntry(docs.filePath(name));
+
+        bool cancelled = false;
+        QTimer::singleShot(0, [&] {
+            // Once the converter runs: a cancel lets it finish.
+            QTRY_VERIFY(LogLines(w).contains("converting " + docs.filePath("a.pdf")));
+            w.JvTransparentButton26->click();
+            cancelled = true;
+            QCOMPARE(w.JvStatusBar1->text(), QString("Abbrechen. Bitte warten...."));
+            QVERIFY(!w.JvTransparentButton26->isEnabled());
+            QVERIFY(p.terminate->isVisible());
+            QFile(gate).open(QIODevice::WriteOnly);
+        });
+        w.JvTransparentButton24->click();
+        QVERIFY(cancelled);
+        const QStringList log = LogLines(w);
+        QVERIFY(log.contains("converting " + docs.filePath("a.pdf")));
+        QVERIFY(!log.contains(docs.filePath("b.pdf")));
+        QVERIFY(!log.contains(docs.filePath("c.pdf")));
+        QCOMPARE(log.count("Konvertierung beendet"), 1);
+        QVERIFY(w.JvTransparentButton26->isEnabled());
+        QTRY_VERIFY(!p.terminate->isVisible());
+    }
+
+    void closingInTheMiddleEndsAfterThePress() {
+        QTemporaryDir tools;
+        QTemporaryDir docs;
+        const QString gate = docs.filePath("go");
+        WriteExecutable(tools.filePath("pdftohtml/pdftohtml"),
+                        QString("#!/bin/sh\nwhile [ ! -e '%1' ]; do sleep 0.05; done\n").arg(gate).toUtf8());
+        WriteExecutable(tools.filePath("gs/gs7.07/bin/gs"), "#!/bin/sh\n");
+        for (const char* name : {"a.pdf", "b.pdf"}) QFile(docs.filePath(name)).open(QIODevice::WriteOnly);
+
+        Program p;
+        TfrmMain& w = *p.main;
+        w.ToolFolder = (tools.path() + "/").toStdString();
+        w.show();
+        for (const char* name : {"a.pdf", "b.pdf"}) w.AppendEntry(docs.filePath(name));
+
+        bool stayedDuringRun = false;
+        QTimer::singleShot(0, [&] {
+            QTRY_VERIFY(w.JvCreateProcess1.State() != qm::TJvProcessState::ready);
+            w.close();
+            stayedDuringRun = w.isVisible() && w.JvStatusBar1->text() == "Beenden. Bitte warten....";
+            QFile(gate).open(QIODevice::WriteOnly);
+        });
+        QSignalSpy quit(qApp, &QCoreApplication::aboutToQuit);
+        w.JvTransparentButton24->click();
+        QVERIFY(stayedDuringRun);
+        QVERIFY(!w.isVisible());
+        const QStringList log = LogLines(w);
+        QVERIFY(!log.contains(docs.filePath("b.pdf")));
+        // The settings were saved when the close was asked for.
+        auto key = p.keys->key("Software\\Kestrova\\Quillmere", false);
+        QVERIFY(key);
+        QCOMPARE(key->readText("edtZoom_Text"), std::optional<std::string>(""));
+    }
+};
+
+QTEST_MAIN(TestUnit1)
+#include "test_Unit1.moc"
