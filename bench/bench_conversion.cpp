@@ -4,8 +4,7 @@
 //     calls pdftohtml directly; and the program's own CPU time during the batch.
 //  2. A stub converter that prints 200,000 lines: the time until all of them are in the log, against the
 //     same output read by a plain loop, and the longest stall of the event loop meanwhile.
-// Both with two logs: lines kept in memory (the engine's own cost), and a shown text widget standing in for
-// the main window's log (lines inserted at the end, scrolled to the end once per pass of the event loop).
+// Both with two logs: lines kept in memory (the engine's own cost), and the main window's log widget, shown.
 // Rounds alternate between the engine and its baseline, and the best of each counts, since other work on
 // the machine slows whichever runs beside it.
 
@@ -17,8 +16,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPlainTextEdit>
-#include <QScrollBar>
-#include <QTextCursor>
 #include <QTextDocument>
 #include <QTimer>
 #include <algorithm>
@@ -37,6 +34,7 @@
 #include "platform/process.h"
 #include "platform/runtime_folder.h"
 #include "ui/QtUiThread.h"
+#include "widgets/LogMemo.h"
 
 namespace {
 
@@ -144,35 +142,31 @@ struct BenchLog : qm::Log {
         if (kind == LogKind::Widget) {
             memo.resize(600, 300);
             memo.show();
+            // A line counts as in the log once the memo has put it into its document.
+            QObject::connect(&memo, &qm::LogMemo::flushed, [this] {
+                if (watchSeen && !seen) seen = Clock::now();
+            });
         }
     }
 
     void append(const std::string& line) override {
         ++lines;
-        if (!seen && !watchFor.empty() && line == watchFor) seen = Clock::now();
+        const bool watched = !watchFor.empty() && line == watchFor;
         if (kind == LogKind::Memory) {
+            if (watched && !seen) seen = Clock::now();
             kept.push_back(line);
             return;
         }
-        QTextCursor end(memo.document());
-        end.movePosition(QTextCursor::End);
-        if (!memo.document()->isEmpty()) end.insertBlock();
-        end.insertText(QString::fromUtf8(line));
-        if (!scrollPending) {
-            scrollPending = true;
-            QTimer::singleShot(0, &memo, [this] {
-                scrollPending = false;
-                memo.verticalScrollBar()->setValue(memo.verticalScrollBar()->maximum());
-            });
-        }
+        if (watched) watchSeen = true;
+        memo.appendLine(QString::fromUtf8(line));
     }
 
     LogKind kind;
-    QPlainTextEdit memo;
+    qm::LogMemo memo;  // the main window's log
     std::vector<std::string> kept;
-    bool scrollPending = false;
     std::size_t lines = 0;
     std::string watchFor;
+    bool watchSeen = false;
     std::optional<Clock::time_point> seen;
 };
 
@@ -378,7 +372,11 @@ void ManyLines(const std::string& toolFolder) {
         pulse.start();
         ticker.start();
         const auto start = Clock::now();
-        Measure press = Time([&] { engine.action.Press(); });
+        Measure press = Time([&] {
+            engine.action.Press();
+            // The log widget shows its last lines one batch later.
+            while (!engine.log.seen) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        });
         ticker.stop();
         const double untilLast = engine.log.seen ? Seconds(*engine.log.seen - start) : -1;
 

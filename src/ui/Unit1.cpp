@@ -38,6 +38,7 @@
 #include "widgets/FilenameEdit.h"
 #include "widgets/Fonts.h"
 #include "widgets/GradientProgressBar.h"
+#include "widgets/LogMemo.h"
 #include "widgets/StatusBar.h"
 #include "widgets/TransparentButton.h"
 #include "widgets/TransparentImage.h"
@@ -120,9 +121,7 @@ struct TfrmMain::Engine : qm::Log,
                           qm::WaitDialog,
                           qm::ConversionSettings {
     explicit Engine(TfrmMain& window, qm::UiThread& ui)
-        : w(window),
-          profile(qm::HostProfile()),
-          runStep(w.JvCreateProcess1, ui, *this, profile) {}
+        : w(window), profile(qm::HostProfile()), runStep(w.JvCreateProcess1, ui, *this, profile) {}
 
     TfrmMain& w;
     const qm::Profile& profile;
@@ -131,9 +130,9 @@ struct TfrmMain::Engine : qm::Log,
 
     // Made at each press, so that it sees the tool folder of that moment.
     qm::ConvertAction action() {
-        return qm::ConvertAction(
-            qm::ConvertRoles{*this, *this, *this, *this, *this, runStep, w.JvCreateProcess1.Environment, w.State},
-            profile, w.ToolFolder);
+        return qm::ConvertAction(qm::ConvertRoles{*this, *this, *this, *this, *this, runStep,
+                                                  w.JvCreateProcess1.Environment, w.State},
+                                 profile, w.ToolFolder);
     }
 
     qm::CancelRoles cancelRoles() {
@@ -308,7 +307,7 @@ void TfrmMain::BuildLayout() {
     btnHelp = MakeButton(s, "btnHelp", "&Hilfe", {606, 145, 46, 27});
 
     pnlLog = MakePanel(Panel1, "pnlLog", {0, 206, 657, 177});
-    Memo1 = Place(new QPlainTextEdit(pnlLog), "Memo1", {0, 0, 549, 153});
+    Memo1 = Place(new qm::LogMemo(pnlLog), "Memo1", {0, 0, 549, 153});
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

@@ -18,7 +18,6 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QListWidget;
-class QPlainTextEdit;
 class QTimer;
 class TfrmSelectFiles;
 class TfrmOptions;
@@ -29,6 +28,7 @@ class QtSettingsStore;
 namespace qm {
 class DirectoryEdit;
 class GradientProgressBar;
+class LogMemo;
 class KeyStore;
 class SecretStore;
 class StatusBar;
@@ -98,7 +98,7 @@ class TfrmMain : public QWidget {
     qm::TransparentButton* btnHelp;
     // Log panel.
     QFrame* pnlLog;
-    QPlainTextEdit* Memo1;
+    qm::LogMemo* Memo1;
     qm::TransparentButton* btnHideLog;
 
     QTimer* Timer1;  // progress animation, 1 s

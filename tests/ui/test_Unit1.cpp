@@ -25,6 +25,7 @@
 #include "widgets/Dialogs.h"
 #include "widgets/DirectoryEdit.h"
 #include "widgets/GradientProgressBar.h"
+#include "widgets/LogMemo.h"
 #include "widgets/StatusBar.h"
 #include "widgets/TransparentButton.h"
 
@@ -93,6 +94,7 @@ QStringList Items(const QListWidget* list) {
 }
 
 QStringList LogLines(const TfrmMain& w) {
+    w.Memo1->flush();
     return w.Memo1->toPlainText().split('\n');
 }
 

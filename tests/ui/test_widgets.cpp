@@ -28,6 +28,7 @@
 
 #include <stdexcept>
 
+#include <QTextBlock>
 #include "widgets/Colours.h"
 #include "widgets/Dialogs.h"
 #include "widgets/DirectoryEdit.h"
@@ -36,6 +37,8 @@
 #include "widgets/GradientProgressBar.h"
 #include "widgets/SecretPanel.h"
 #include "widgets/ShadowLabel.h"
+
+#include "widgets/LogMemo.h"
 #include "widgets/TransparentButton.h"
 #include "widgets/TransparentImage.h"
 
@@ -133,6 +136,25 @@ class WidgetsTest : public QObject {
     Q_OBJECT
 
   private slots:
+    void logLinesArriveInOrderAndABacklogInPasses() {
+        qm::LogMemo memo;
+        memo.appendLine("first");
+        memo.appendLine("");
+        memo.appendLine("third");
+        QCOMPARE(memo.toPlainText(), QString());
+        QTRY_COMPARE(memo.toPlainText(), QString("first\n\nthird"));
+
+        const int backlog = qm::LogMemo::kMaxLinesPerPass * 2 + 1;
+        for (int i = 0; i < backlog; ++i) memo.appendLine(QString::number(i));
+        QSignalSpy flushed(&memo, &qm::LogMemo::flushed);
+        QSignalSpy grew(&memo, &QPlainTextEdit::blockCountChanged);
+        QTRY_COMPARE(flushed.count(), 1);
+        // Each pass takes only part of the backlog, so the event loop gets its turn between passes.
+        QCOMPARE(grew.count(), 3);
+        QCOMPARE(memo.blockCount(), 3 + backlog);
+        QCOMPARE(memo.document()->lastBlock().text(), QString::number(backlog - 1));
+    }
+
     void initTestCase();
 
     void colours_data();

@@ -1,0 +1,39 @@
+#pragma once
+// The log: a plain text box that takes whole lines at its end. Lines are gathered and put into the document
+// together a moment later, so that a converter printing thousands of lines costs one insertion and one
+// repaint per batch instead of one per line.
+
+#include <QPlainTextEdit>
+#include <QStringList>
+#include <QTimer>
+
+namespace qm {
+
+class LogMemo : public QPlainTextEdit {
+    Q_OBJECT
+
+  public:
+    explicit LogMemo(QWidget* parent = nullptr);
+
+    // Appends `line` as a line of its own; it shows within one batch interval, in order.
+    void appendLine(const QString& line);
+    // Puts every line appended so far into the document now.
+    void flush();
+
+    static constexpr int kBatchMilliseconds = 250;
+    // A larger backlog goes in over several passes of the event loop, so that none of them stalls it.
+    static constexpr int kMaxLinesPerPass = 2000;
+
+  signals:
+    // The pending lines are now in the document.
+    void flushed();
+
+  private:
+    void flushSome();
+    void insert(const QStringList& lines);
+
+    QStringList pending_;
+    QTimer batch_;
+};
+
+}  // namespace qm
