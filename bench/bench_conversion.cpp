@@ -30,6 +30,7 @@
 #include "conversion/convert_action.h"
 #include "conversion/quoting.h"
 #include "conversion/run_step.h"
+#include "e2e/e2e_support.h"
 #include "platform/JvCreateProcess.h"
 #include "platform/process.h"
 #include "platform/runtime_folder.h"
@@ -39,6 +40,12 @@
 namespace {
 
 namespace fs = std::filesystem;
+using qm::e2e::Buttons;
+using qm::e2e::Entries;
+using qm::e2e::Progress;
+using qm::e2e::Settings;
+using qm::e2e::TempDir;
+using qm::e2e::WriteTinyPdf;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kPdfCount = 300;
@@ -55,34 +62,6 @@ double CpuSeconds() {
            static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-void WriteTinyPdf(const std::string& path, const std::string& text) {
-    const std::string content = "BT /F1 12 Tf 20 50 Td (" + text + ") Tj ET";
-    const std::vector<std::string> objects = {
-        "<< /Type /Catalog /Pages 2 0 R >>",
-        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] /Contents 4 0 R "
-        "/Resources << /Font << /F1 5 0 R >> >> >>",
-        "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream",
-        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
-    };
-    std::string pdf = "%PDF-1.4\n";
-    std::vector<std::size_t> offsets;
-    for (std::size_t i = 0; i < objects.size(); ++i) {
-        offsets.push_back(pdf.size());
-        pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-    }
-    const std::size_t xref = pdf.size();
-    pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
-    for (std::size_t offset : offsets) {
-        char line[32];
-        std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
-        pdf += line;
-    }
-    pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-           std::to_string(xref) + "\n%%EOF\n";
-    std::ofstream(path, std::ios::binary) << pdf;
-}
-
 std::string Which(const std::string& program) {
     const char* path = std::getenv("PATH");
     std::string folders = path != nullptr ? path : "/usr/bin:/bin";
@@ -96,40 +75,6 @@ std::string Which(const std::string& program) {
     }
     return "/usr/bin/" + program;
 }
-
-struct Settings : qm::ConversionSettings {
-    std::string pdfTo;
-    bool pdfToOn = false;
-    std::string edtStart() const override { return {}; }
-    std::string edtEnd() const override { return {}; }
-    bool chkComplex() const override { return false; }
-    bool chkFrames() const override { return false; }
-    bool chkImages() const override { return false; }
-    bool chkHidden() const override { return false; }
-    bool chkPdfLinks() const override { return false; }
-    bool chkMerge() const override { return false; }
-    bool chkZoom() const override { return false; }
-    std::string edtZoom() const override { return {}; }
-    bool chkEnc() const override { return false; }
-    std::string edtEnc() const override { return {}; }
-    bool chkXML() const override { return false; }
-    bool chkGSDevice() const override { return false; }
-    std::string edtGSDevice() const override { return {}; }
-    bool chkOutPath() const override { return false; }
-    std::string edtOutDir() const override { return {}; }
-    bool chkSubDirs() const override { return false; }
-    bool chkNewFolder() const override { return false; }
-    bool chkSelected() const override { return false; }
-    bool chkOwnerPWD() const override { return false; }
-    std::string edtOwner() const override { return {}; }
-    bool chkUser() const override { return false; }
-    std::string edtUser() const override { return {}; }
-    bool chkGS() const override { return false; }
-    std::string edtGS() const override { return {}; }
-    bool chkPDFto() const override { return pdfToOn; }
-    std::string edtPDFto() const override { return pdfTo; }
-    void setEdtOutDir(const std::string&) override {}
-};
 
 enum class LogKind { Memory, Widget };
 
@@ -174,42 +119,6 @@ struct Boxes : qm::MessageBox {
     void showError(const std::string& text) override {
         std::fprintf(stderr, "error box: %s\n", text.c_str());
     }
-};
-
-struct Entries : qm::EntryList {
-    std::vector<std::string> items;
-    int count() const override { return static_cast<int>(items.size()); }
-    std::string item(int index) const override { return items.at(static_cast<std::size_t>(index)); }
-    int selected() const override { return -1; }
-};
-
-struct Progress : qm::ProgressAnimation {
-    void start() override {}
-    void stop() override {}
-    void reset() override {}
-};
-
-struct Buttons : qm::ConvertButtons {
-    void setConvertEnabled(bool) override {}
-    void setCancelCaptionRed(bool) override {}
-    void setCancelEnabled(bool) override {}
-};
-
-class TempDir {
-  public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "qm-bench-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) std::abort();
-        root_ = pattern;
-    }
-    ~TempDir() {
-        std::error_code ignored;
-        fs::remove_all(root_, ignored);
-    }
-    std::string path(const std::string& relative = "") const { return root_.string() + "/" + relative; }
-
-  private:
-    fs::path root_;
 };
 
 // Runs argv with the given environment, its output into /dev/null, and waits for it.

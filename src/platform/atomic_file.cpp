@@ -15,31 +15,9 @@ namespace qm {
 
 namespace {
 
-std::string Quoted(const std::string& path) {
-    return "„" + path + "“";
-}
-
-std::string FolderOf(const std::string& path) {
-    const auto slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
-}
-
 std::string NameOf(const std::string& path) {
     const auto slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-void WriteAll(int fd, std::string_view content) {
-    while (!content.empty()) {
-        const ssize_t n = ::write(fd, content.data(), content.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            throw OsError(errno);
-        }
-        content.remove_prefix(static_cast<size_t>(n));
-    }
 }
 
 bool RenameNoReplace(const std::string& from, const std::string& to) {
@@ -53,17 +31,39 @@ bool RenameNoReplace(const std::string& from, const std::string& to) {
 
 }  // namespace
 
+void WriteAll(int fd, std::string_view content) {
+    while (!content.empty()) {
+        const ssize_t n = ::write(fd, content.data(), content.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            throw OsError(errno);
+        }
+        content.remove_prefix(static_cast<size_t>(n));
+    }
+}
+
+std::string QuotedPath(const std::string& path) {
+    return "„" + path + "“";
+}
+
+std::string ParentFolder(const std::string& path) {
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
 std::optional<std::string> ReadWholeFile(const std::string& path) {
     Fd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (!file) {
         if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
-        ThrowLastOsError("Die Datei " + Quoted(path) + " kann nicht gelesen werden");
+        ThrowLastOsError("Die Datei " + QuotedPath(path) + " kann nicht gelesen werden");
     }
     struct stat info {};
     if (::fstat(file.get(), &info) != 0)
-        ThrowLastOsError("Die Datei " + Quoted(path) + " kann nicht gelesen werden");
+        ThrowLastOsError("Die Datei " + QuotedPath(path) + " kann nicht gelesen werden");
     if (S_ISDIR(info.st_mode))
-        throw OsError(EISDIR, "Die Datei " + Quoted(path) + " kann nicht gelesen werden");
+        throw OsError(EISDIR, "Die Datei " + QuotedPath(path) + " kann nicht gelesen werden");
     std::string content;
     char buffer[16384];
     for (;;) {
@@ -71,7 +71,7 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
         if (n == 0) break;
         if (n < 0) {
             if (errno == EINTR) continue;
-            ThrowLastOsError("Die Datei " + Quoted(path) + " kann nicht gelesen werden");
+            ThrowLastOsError("Die Datei " + QuotedPath(path) + " kann nicht gelesen werden");
         }
         content.append(buffer, static_cast<size_t>(n));
     }
@@ -89,15 +89,15 @@ void CreateFolderTree(const std::string& path, mode_t mode) {
         struct stat info {};
         if (::stat(folder.c_str(), &info) == 0) {
             if (S_ISDIR(info.st_mode)) continue;
-            throw OsError(ENOTDIR, "Der Ordner " + Quoted(folder) + " kann nicht angelegt werden");
+            throw OsError(ENOTDIR, "Der Ordner " + QuotedPath(folder) + " kann nicht angelegt werden");
         }
-        throw OsError(error, "Der Ordner " + Quoted(folder) + " kann nicht angelegt werden");
+        throw OsError(error, "Der Ordner " + QuotedPath(folder) + " kann nicht angelegt werden");
     }
 }
 
 void WriteFileAtomically(const std::string& path, std::string_view content, mode_t mode) {
-    const std::string what = "Die Datei " + Quoted(path) + " kann nicht geschrieben werden";
-    const std::string folder = FolderOf(path);
+    const std::string what = "Die Datei " + QuotedPath(path) + " kann nicht geschrieben werden";
+    const std::string folder = ParentFolder(path);
     std::string pattern = folder + "/." + NameOf(path) + ".XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
@@ -124,10 +124,10 @@ std::string RenameAside(const std::string& from, const std::string& to) {
         const std::string target = attempt == 0 ? to : to + "." + std::to_string(attempt);
         if (RenameNoReplace(from, target)) return target;
         if (errno != EEXIST) {
-            throw OsError(errno, "Die Datei " + Quoted(from) + " kann nicht umbenannt werden");
+            throw OsError(errno, "Die Datei " + QuotedPath(from) + " kann nicht umbenannt werden");
         }
     }
-    throw OsError(EEXIST, "Die Datei " + Quoted(from) + " kann nicht umbenannt werden");
+    throw OsError(EEXIST, "Die Datei " + QuotedPath(from) + " kann nicht umbenannt werden");
 }
 
 }  // namespace qm

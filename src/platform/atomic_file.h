@@ -10,6 +10,15 @@
 
 namespace qm {
 
+// A path as the German messages quote it: „path“.
+std::string QuotedPath(const std::string& path);
+
+// The folder that holds `path`: "." for a bare name, "/" for a name in the root.
+std::string ParentFolder(const std::string& path);
+
+// Writes all of `content`, going on after short writes and interruptions. Throws OsError.
+void WriteAll(int fd, std::string_view content);
+
 // The file's bytes; nullopt when it does not exist (a missing path component counts as missing). Throws
 // OsError naming the file for any other failure.
 std::optional<std::string> ReadWholeFile(const std::string& path);

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/atomic_file.h"
 #include "platform/os_error.h"
 
 namespace qm {
@@ -102,14 +103,10 @@ Fd CreatePrivateFile(const std::string& path) {
 }
 
 void WriteAllAndClose(Fd file, std::string_view text, const std::string& path) {
-    while (!text.empty()) {
-        ssize_t written = ::write(file.get(), text.data(), text.size());
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            int error = errno;
-            throw InOutError(error, "Cannot write " + path + ": " + SystemMessage(error));
-        }
-        text.remove_prefix(static_cast<std::size_t>(written));
+    try {
+        WriteAll(file.get(), text);
+    } catch (const OsError& error) {
+        throw InOutError(error.code(), "Cannot write " + path + ": " + SystemMessage(error.code()));
     }
     // A delayed write error (a full disk, a network folder) shows only at the close.
     if (::close(file.release()) != 0) {

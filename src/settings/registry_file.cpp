@@ -7,27 +7,13 @@
 #include <vector>
 
 #include "platform/atomic_file.h"
+#include "platform/files.h"
 #include "platform/os_error.h"
 #include "settings/registry_text.h"
 
 namespace qm {
 
 namespace {
-
-std::string Quoted(const std::string& path) {
-    return "„" + path + "“";
-}
-
-std::string FolderOf(const std::string& path) {
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos || slash == 0 ? std::string(slash == 0 ? "/" : ".")
-                                                    : path.substr(0, slash);
-}
-
-std::optional<std::string> Environment(const char* name) {
-    const char* value = std::getenv(name);
-    return value ? std::optional<std::string>(value) : std::nullopt;
-}
 
 std::string HomeFromPasswordFile() {
     std::vector<char> buffer(16384);
@@ -62,15 +48,15 @@ std::unique_ptr<KeyBatch> RegistryFile::begin() {
             const std::string aside = path_ + ".bad";
             try {
                 const std::string moved = RenameAside(path_, aside);
-                notice_ = "Die Einstellungsdatei " + Quoted(path_) +
-                          " ist keine Registrierungsdatei und wurde in " + Quoted(moved) +
+                notice_ = "Die Einstellungsdatei " + QuotedPath(path_) +
+                          " ist keine Registrierungsdatei und wurde in " + QuotedPath(moved) +
                           " umbenannt.\nQuillmere startet mit den Standardeinstellungen.";
             } catch (const OsError& e) {
                 // Left in place, it must not be overwritten: nothing the user had is destroyed.
                 writable = false;
                 if (!told_) {
-                    notice_ = "Die Einstellungsdatei " + Quoted(path_) +
-                              " ist keine Registrierungsdatei und kann nicht in " + Quoted(aside) +
+                    notice_ = "Die Einstellungsdatei " + QuotedPath(path_) +
+                              " ist keine Registrierungsdatei und kann nicht in " + QuotedPath(aside) +
                               " umbenannt werden.\nQuillmere startet mit den Standardeinstellungen und "
                               "speichert keine Einstellungen, solange die Datei dort liegt.\n" +
                               e.what();
@@ -82,11 +68,11 @@ std::unique_ptr<KeyBatch> RegistryFile::begin() {
 
     auto commit = [this, writable](const RegistryNode& tree) {
         if (!writable) {
-            throw KeyStoreError("Die Einstellungen können nicht gespeichert werden: " + Quoted(path_) +
+            throw KeyStoreError("Die Einstellungen können nicht gespeichert werden: " + QuotedPath(path_) +
                                 " ist keine Registrierungsdatei und wird nicht überschrieben.");
         }
         try {
-            CreateFolderTree(FolderOf(path_), 0700);
+            CreateFolderTree(ParentFolder(path_), 0700);
             WriteFileAtomically(path_, FormatRegistryText(tree), 0600);
         } catch (const OsError& e) {
             throw KeyStoreError(std::string("Die Einstellungen können nicht gespeichert werden.\n") +
@@ -115,7 +101,7 @@ std::string UserSettingsFilePath(const std::optional<std::string>& xdgConfigHome
 }
 
 std::string UserSettingsFilePath() {
-    return UserSettingsFilePath(Environment("XDG_CONFIG_HOME"), Environment("HOME"));
+    return UserSettingsFilePath(EnvironmentVariable("XDG_CONFIG_HOME"), EnvironmentVariable("HOME"));
 }
 
 std::shared_ptr<KeyStore> UserSettingsFile() {

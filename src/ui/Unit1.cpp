@@ -241,6 +241,8 @@ void TfrmMain::BuildLayout() {
     // Banner band, status bar, right strip, work area: docked in this order.
     Panel2 = MakePanel(this, "Panel2", {0, 0, 662, 75});
     Image1 = Place(new qm::TransparentImage(Panel2), "Image1", {0, 0, 662, 75});
+    // The banner has no transparent colour: every click on it counts.
+    Image1->setTransparentColor(QColor());
     Image1->setPicture(QPixmap(":/banner.png"));
     Image1->setCursor(Qt::PointingHandCursor);
     JvImage1 = Place(new qm::TransparentImage(Panel2), "JvImage1", {232, 30, 185, 27});

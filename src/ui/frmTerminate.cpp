@@ -2,28 +2,14 @@
 
 #include <QCloseEvent>
 #include <QLabel>
-#include <QPainter>
 #include <QTimer>
 
+#include "widgets/CaptionLabel.h"
 #include "widgets/Colours.h"
 #include "widgets/Fonts.h"
 #include "widgets/GradientProgressBar.h"
 
 namespace {
-
-// A label drawn with the program's text drawing, which keeps the bitmap face bold.
-class BoldLabel : public QLabel {
-  public:
-    using QLabel::QLabel;
-
-  protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setFont(font());
-        painter.setPen(palette().color(QPalette::WindowText));
-        qm::DrawText(painter, contentsRect(), static_cast<int>(alignment()), text());
-    }
-};
 
 const QColor kGreen(0, 128, 0);
 const QColor kYellow(255, 255, 0);
@@ -52,7 +38,7 @@ TformTerminate::TformTerminate(QWidget* mainWindow, std::function<bool()> proces
     JvgProgress1->setBarColors(kGreen, kYellow);
     JvgProgress1->setBackgroundColors(Qt::black, kGreen);
 
-    Label1 = new BoldLabel(QString::fromUtf8(kTerminateText), this);
+    Label1 = new qm::CaptionLabel(QString::fromUtf8(kTerminateText), this);
     Label1->setObjectName("Label1");
     QFont bold = qm::DialogFont();
     bold.setBold(true);

@@ -28,6 +28,7 @@
 #include "widgets/LogMemo.h"
 #include "widgets/StatusBar.h"
 #include "widgets/TransparentButton.h"
+#include "widgets/TransparentImage.h"
 
 namespace {
 
@@ -339,6 +340,32 @@ class TestUnit1 : public QObject {
         QVERIFY(p.options->isVisible());
         p.main->Image1Click();
         QVERIFY(p.info->isVisible());
+    }
+
+    void bannerOpensTheInfoDialogExceptThroughTheOverlaysPicture() {
+        Program p;
+        TfrmMain& w = *p.main;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        qm::TransparentImage* overlay = w.JvImage1;
+        QPoint shown(-1, -1), clear(-1, -1);
+        for (int y = 0; y < overlay->picture().height(); ++y) {
+            for (int x = 0; x < overlay->picture().width(); ++x) {
+                (overlay->isTransparentAt({x, y}) ? clear : shown) = QPoint(x, y);
+            }
+        }
+        QVERIFY(shown.x() >= 0 && clear.x() >= 0);
+        auto opensInfo = [&](QWidget* on, QPoint point) {
+            p.info->hide();
+            QTest::mouseClick(w.windowHandle(), Qt::LeftButton, {}, on->mapTo(&w, point));
+            return p.info->isVisible();
+        };
+        QVERIFY(opensInfo(w.Image1, {5, 5}));
+        QVERIFY(opensInfo(w.Image1, {w.Image1->width() - 5, w.Image1->height() - 2}));  // beyond the picture
+        QVERIFY(opensInfo(overlay, clear));
+        QVERIFY(!opensInfo(overlay, shown));
+        QVERIFY(
+            !opensInfo(overlay, {overlay->width() - 2, overlay->height() - 1}));  // bounds beyond the picture
     }
 
     void conversionThroughTheButtons() {
