@@ -15,6 +15,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QTimer>
 #include <QUrl>
 
@@ -108,6 +109,18 @@ QString LowerAsciiLetters(QString text) {
     }
     return text;
 }
+
+// Every line of the list the same height, whatever the style would give it.
+class LineHeightDelegate : public QStyledItemDelegate {
+  public:
+    LineHeightDelegate(int height, QObject* parent) : QStyledItemDelegate(parent), height_(height) {}
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        return {QStyledItemDelegate::sizeHint(option, index).width(), height_};
+    }
+
+  private:
+    int height_;
+};
 
 }  // namespace
 
@@ -267,6 +280,7 @@ void TfrmMain::BuildLayout() {
     ListBox1 = Place(new QListWidget(Panel3), "ListBox1", {0, 13, 557, 169});
     ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
     ListBox1->setUniformItemSizes(true);
+    ListBox1->setItemDelegate(new LineHeightDelegate(13, ListBox1));
     Panel4 = MakePanel(Panel3, "Panel4", {557, 13, 97, 169});
     JvTransparentButton21 = MakeButton(Panel4, "JvTransparentButton21", "&Hinzufügen", {0, 1, 94, 33});
     JvTransparentButton22 = MakeButton(Panel4, "JvTransparentButton22", "&Löschen", {0, 33, 94, 33});

@@ -186,6 +186,9 @@ class TestUnit1 : public QObject {
         QCOMPARE(p.main->pnlSettings->palette().color(QPalette::Window), QColor(225, 229, 237));
         QCOMPARE(p.main->Panel2->palette().color(QPalette::Window), QColor(60, 87, 134));
         QCOMPARE(p.main->JvTransparentButton24->captionColor(), QColor(Qt::red));
+        p.main->AppendEntry("a");
+        p.main->AppendEntry("b");
+        QCOMPARE(p.main->ListBox1->visualItemRect(p.main->ListBox1->item(1)).height(), 13);
     }
 
     void focusOrderRunsThroughTheSettingsThenListThenLog() {
@@ -443,6 +446,25 @@ class TestUnit1 : public QObject {
         const int at = log.indexOf("arg[-opw]");
         QVERIFY(at >= 0);
         QCOMPARE(log.value(at + 1), QString("arg[geheim 'wort' $x]"));
+        QVERIFY(p.dialogs.requests().empty());
+    }
+
+    void redirectingRunnerReportsIntoTheLogAndStatusLine() {
+        Program p;
+        TfrmMain& w = *p.main;
+        w.JvTransparentButton24->setEnabled(false);
+        w.JvTransparentButton26->setCaptionColor(Qt::red);
+        // The runner's child gets no environment at all: the shell is named by its full path.
+        w.ExecApp("/bin/sh -c 'echo eins; echo zwei >&2; printf drei'");
+        QCOMPARE(w.JvStatusBar1->text(), QString("Konvertieren beendet...."));
+        QVERIFY(w.JvTransparentButton24->isEnabled());
+        QCOMPARE(w.JvTransparentButton26->captionColor(), QColor(Qt::black));
+        // Lines end at CR only; the last text without one is never reported.
+        w.ExecApp("/bin/sh -c 'printf \"eins\\r\\nzwei\\r\\ndrei\"'");
+        QTRY_VERIFY(LogLines(w).contains("zwei"));
+        const QStringList log = LogLines(w);
+        QVERIFY(log.contains("eins"));
+        QVERIFY(!log.contains("drei"));
         QVERIFY(p.dialogs.requests().empty());
     }
 
