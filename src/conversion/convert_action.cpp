@@ -187,7 +187,11 @@ bool ConvertAction::ConvertFile(const std::string& file) {
     } else if (!settings.chkNewFolder()) {
         state.FileArgs = pdfArg + " " + QuotePath(profile_, outDir + HtmlName(profile_, file));
     } else {
-        const std::string folder = outDir + BaseName(profile_, file);
+        // A file named "...pdf" has the base name "..": its folder would be the output folder's parent, so
+        // a name found in the input would place output outside the output folder. It takes its full name.
+        std::string folderName = BaseName(profile_, file);
+        if (folderName == "..") folderName = FileNamePart(profile_, file);
+        const std::string folder = outDir + folderName;
         if (!FolderExists(folder) && !CreateFolder(folder)) {
             roles_.messageBox.showError("Konnte Verzeichnis " + folder + " nicht anlegen. Abbruch.");
             return false;

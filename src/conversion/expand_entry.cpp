@@ -9,8 +9,50 @@ namespace qm {
 
 namespace {
 
-char Folded(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+// Names are UTF-8: one character is one code point. A byte that is not part of a valid sequence stands
+// for itself, above the Unicode range, so that it still matches only itself.
+std::u32string CodePoints(std::string_view text) {
+    std::u32string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const int length = lead < 0x80           ? 1
+                           : (lead >> 5) == 0x6  ? 2
+                           : (lead >> 4) == 0xE  ? 3
+                           : (lead >> 3) == 0x1E ? 4
+                                                 : 0;
+        char32_t c = length == 1 ? lead : length == 2 ? lead & 0x1F : length == 3 ? lead & 0x0F : lead & 0x07;
+        bool valid = length > 0 && i + static_cast<std::size_t>(length) <= text.size();
+        for (int k = 1; valid && k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
+            valid = (next & 0xC0) == 0x80;
+            c = (c << 6) | (next & 0x3F);
+        }
+        if (!valid) {
+            out.push_back(0x110000 + lead);
+            ++i;
+            continue;
+        }
+        out.push_back(c);
+        i += static_cast<std::size_t>(length);
+    }
+    return out;
+}
+
+// Letters match regardless of case: A to Z and the other letters of the Windows Western code page.
+char32_t Folded(char32_t c) {
+    if (c >= U'A' && c <= U'Z') return c + 0x20;
+    if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return c + 0x20;  // À to Þ, not ×
+    switch (c) {
+        case 0x152:  // Œ
+        case 0x160:  // Š
+        case 0x17D:  // Ž
+            return c + 1;
+        case 0x178:  // Ÿ
+            return 0xFF;
+        default:
+            return c;
+    }
 }
 
 // The folders to search: the entry's own, then, when recursing, every subfolder level by level. Each real
@@ -36,25 +78,27 @@ std::vector<std::string> FolderQueue(const Profile& profile, const std::string& 
 
 }  // namespace
 
-bool MatchesMask(std::string_view mask, std::string_view name) {
+bool MatchesMask(std::string_view maskText, std::string_view nameText) {
+    const std::u32string mask = CodePoints(maskText);
+    const std::u32string name = CodePoints(nameText);
     std::size_t m = 0, n = 0;
     // Where the last "*" stood and how much of the name it has taken so far, for backtracking.
-    std::size_t starMask = std::string_view::npos, starName = 0;
+    std::size_t starMask = std::u32string::npos, starName = 0;
     while (n < name.size()) {
-        if (m < mask.size() && mask[m] == '*') {
+        if (m < mask.size() && mask[m] == U'*') {
             starMask = m++;
             starName = n;
-        } else if (m < mask.size() && (mask[m] == '?' || Folded(mask[m]) == Folded(name[n]))) {
+        } else if (m < mask.size() && (mask[m] == U'?' || Folded(mask[m]) == Folded(name[n]))) {
             ++m;
             ++n;
-        } else if (starMask != std::string_view::npos) {
+        } else if (starMask != std::u32string::npos) {
             m = starMask + 1;
             n = ++starName;
         } else {
             return false;
         }
     }
-    while (m < mask.size() && mask[m] == '*') ++m;
+    while (m < mask.size() && mask[m] == U'*') ++m;
     return m == mask.size();
 }
 

@@ -43,7 +43,7 @@ void BuildOptionString(const Profile& profile, const ConversionSettings& setting
     if (settings.chkGSDevice()) PutValueInFront(profile, text, " -dev ", settings.edtGSDevice());
     if (settings.chkOwnerPWD()) PutValueInFront(profile, text, " -opw ", settings.edtOwner());
     if (settings.chkUser()) PutValueInFront(profile, text, " -upw ", settings.edtUser());
-    PutInFront(text, QuoteArgument(profile, FileNamePart(profile, converterPath)));
+    PutInFront(text, QuoteCommandName(profile, FileNamePart(profile, converterPath)));
 }
 
 }  // namespace qm

@@ -85,6 +85,11 @@ std::string QuoteArgument(const Profile& profile, std::string_view value) {
     return CmdEscaped(CrtQuoted(value));
 }
 
+std::string QuoteCommandName(const Profile& profile, std::string_view name) {
+    if (profile.kind == ProfileKind::Posix) return SingleQuoted(name);
+    return "\"" + PercentDoubled(name) + "\"";
+}
+
 std::string QuotePath(const Profile& profile, std::string_view path) {
     std::string text;
     if (LooksLikeSwitch(path)) {

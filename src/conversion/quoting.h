@@ -16,6 +16,10 @@ std::string QuoteArgument(const Profile& profile, std::string_view value);
 // converter cannot take it for a switch.
 std::string QuotePath(const Profile& profile, std::string_view path);
 
+// The converter's file name as the command word: POSIX single quotes; on Windows in plain double quotes
+// (with % doubled), the form cmd takes as one command name even when it holds a blank.
+std::string QuoteCommandName(const Profile& profile, std::string_view name);
+
 // Each % written twice, as cmd reads it inside a script's quoted text.
 std::string PercentDoubled(std::string_view text);
 

@@ -61,6 +61,18 @@ struct TJvStartupInfo {
     bool DefaultWindowState = true;  // true: the system's default state, ShowWindow ignored
 };
 
+enum TJvProcessPriority { ppIdle, ppNormal, ppHigh, ppRealTime };
+enum TJvCreationFlag {
+    cfDefaultErrorMode,
+    cfNewConsole,
+    cfNewProcGroup,
+    cfSeparateWdm,
+    cfSharedWdm,
+    cfSuspended,
+    cfUnicode,
+    cfDetached
+};
+
 enum class TJvProcessState { ready, running, waiting };
 
 class TJvCreateProcess {
@@ -87,6 +99,9 @@ class TJvCreateProcess {
     std::vector<std::string> Environment;
     std::set<TJvConsoleOption> ConsoleOptions{coOwnerData};
     TJvStartupInfo StartupInfo;
+    // Kept for the Windows build; a POSIX child always starts at normal priority with no extra flags.
+    TJvProcessPriority Priority = ppNormal;
+    std::set<TJvCreationFlag> CreationFlags;
     ReadEvent OnRead;
     TerminateEvent OnTerminate;
 

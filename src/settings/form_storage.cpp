@@ -9,6 +9,9 @@ namespace qm {
 
 namespace {
 
+// More entries than any list a person keeps; a larger stored count is taken as damage.
+constexpr long long kMostListEntries = 100000;
+
 // Without blanks and control characters at either end.
 std::string Trimmed(const std::string& s) {
     const auto isBlank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
@@ -237,9 +240,9 @@ void FormStorage::restoreProperty(SettingsKey* key, const StoredProperty& prop) 
             if (list) {
                 long long count = std::max(0, list->readInteger("Count").value_or(0));
                 const std::vector<std::string> names = list->valueNames();
-                if (count > static_cast<long long>(names.size())) {
-                    // More entries than the sub-key has values: a damaged count. The entries past the
-                    // last stored item hold nothing, so stop there rather than add millions of blanks.
+                if (count > kMostListEntries) {
+                    // No list of the user's is that long: a damaged count. The entries past the last
+                    // stored item hold nothing, so stop there rather than add millions of blanks.
                     long long last = -1;
                     for (const std::string& name : names) {
                         const auto index = ItemIndex(name);
@@ -261,6 +264,7 @@ void FormStorage::restoreSecret(SettingsKey* key, FormControl& control, const St
     SecretLookup found{SecretLookup::Status::Unavailable, {}, {}};
     if (secrets_) found = secrets_->lookup(valueName);
     secretReadable_[valueName] = found.status != SecretLookup::Status::Unavailable;
+    secretHeld_[valueName] = found.status == SecretLookup::Status::Found;
     if (found.status == SecretLookup::Status::Found) {
         control.setText(prop.property, found.secret);
         return;
@@ -359,10 +363,15 @@ void FormStorage::saveSecret(SettingsKey& key, const SecretValue& secret, const 
     if (text.empty()) {
         // Never a blank over a password that could not be read; and without the store, a blank is no loss.
         if (!secretReadable_[name] || !secrets_) return;
-        try {
-            secrets_->clear(name);
-        } catch (const SecretStoreError&) {
-            return;
+        // Only a password this run found or stored is cleared: a locked keyring answers "no entry" for one
+        // it holds, and that one must survive.
+        if (secretHeld_[name]) {
+            try {
+                secrets_->clear(name);
+            } catch (const SecretStoreError&) {
+                return;
+            }
+            secretHeld_[name] = false;
         }
         key.deleteValue(name);
         return;
@@ -375,6 +384,7 @@ void FormStorage::saveSecret(SettingsKey& key, const SecretValue& secret, const 
         return;
     }
     secretReadable_[name] = true;
+    secretHeld_[name] = true;
     key.deleteValue(name);
 }
 

@@ -109,7 +109,8 @@ class FormStorage {
     bool savedSinceRestore_ = false;
     // Per secret: the store answered at the last look-up (an entry or none). Until it has, a blank field
     // says nothing about the password, and must not replace it.
-    std::map<std::string, bool> secretReadable_;
+    std::map<std::string, bool> secretReadable_;  // the secret store answered at the last restore
+    std::map<std::string, bool> secretHeld_;      // it holds the password: found there, or stored by us
 };
 
 }  // namespace qm

@@ -1,6 +1,7 @@
 #include "settings/registry_file.h"
 
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -73,6 +74,9 @@ std::unique_ptr<KeyBatch> RegistryFile::begin() {
         }
         try {
             CreateFolderTree(ParentFolder(path_), 0700);
+            // The folder is ours alone, also when something else made it first; a failure here leaves the
+            // file's own mode 0600 as the guard.
+            (void)::chmod(ParentFolder(path_).c_str(), 0700);
             WriteFileAtomically(path_, FormatRegistryText(tree), 0600);
         } catch (const OsError& e) {
             throw KeyStoreError(std::string("Die Einstellungen können nicht gespeichert werden.\n") +

@@ -10,6 +10,7 @@ const char* const kUnreachable = "The Secret Service cannot be reached.";
 
 SecretLookup MemorySecretStore::lookup(const std::string& valueName) {
     if (!reachable_) return {SecretLookup::Status::Unavailable, {}, kUnreachable};
+    if (locked_) return {};
     const auto found = entries_.find(valueName);
     if (found == entries_.end()) return {};
     return {SecretLookup::Status::Found, found->second, {}};
@@ -17,11 +18,13 @@ SecretLookup MemorySecretStore::lookup(const std::string& valueName) {
 
 void MemorySecretStore::store(const std::string& valueName, const std::string& secret) {
     if (!reachable_) throw SecretStoreError(kUnreachable);
+    if (locked_) return;
     entries_[valueName] = secret;
 }
 
 void MemorySecretStore::clear(const std::string& valueName) {
     if (!reachable_) throw SecretStoreError(kUnreachable);
+    if (locked_) return;
     entries_.erase(valueName);
 }
 

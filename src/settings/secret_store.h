@@ -29,11 +29,15 @@ class MemorySecretStore : public SecretStore {
 
     // While unreachable, look-ups answer Unavailable and changes throw, as without a Secret Service.
     void setReachable(bool reachable) { reachable_ = reachable; }
+    // While locked, look-ups answer that there is no entry and changes do nothing, as a locked keyring
+    // whose unlock prompt cannot appear does.
+    void setLocked(bool locked) { locked_ = locked; }
     std::optional<std::string> entry(const std::string& valueName) const;
 
   private:
     std::map<std::string, std::string> entries_;
     bool reachable_ = true;
+    bool locked_ = false;
 };
 
 // The desktop's Secret Service, entries under the settings key's path.

@@ -446,7 +446,7 @@ void TfrmMain::AppendEntry(const QString& entry) {
 }
 
 void TfrmMain::AppendLog(const QString& line) {
-    Memo1->appendPlainText(line);
+    Memo1->appendLine(line);
 }
 
 void TfrmMain::JvTransparentButton21Click() {
@@ -583,14 +583,20 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
     closing_ = true;
     qm::RunReportingErrors(this, [this] { FormClose(); });
     if (engine_->closeAfterPress.closeNow()) {
+        // The program ends once the window has gone: after the settings store has saved, and after the
+        // user has read any error that the save reported.
         event->accept();
-        QApplication::quit();
     } else {
         // The window stays, with its status text, until the Convert action has returned; the close is
         // still not vetoed, so the settings are saved now, as for any allowed close.
         event->ignore();
         if (JvFormStorage1) JvFormStorage1->save();
     }
+}
+
+void TfrmMain::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    if (closing_ && !event->spontaneous()) QApplication::quit();
 }
 
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {

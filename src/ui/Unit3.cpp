@@ -27,6 +27,8 @@ QLineEdit* MakePasswordField(QWidget* parent, const char* name, QRect place) {
     field->setGeometry(place);
     // Restored text is set like typed text, so it is masked as well.
     field->setEchoMode(QLineEdit::Password);
+    // Only the two file fields take drops; a path dropped here would end up inside a password.
+    field->setAcceptDrops(false);
     return field;
 }
 

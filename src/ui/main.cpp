@@ -4,12 +4,8 @@
 #include "platform/process.h"
 #include "settings/registry_file.h"
 #include "settings/secret_store.h"
+#include "ui/Forms.h"
 #include "ui/QtUiThread.h"
-#include "ui/Unit1.h"
-#include "ui/Unit2.h"
-#include "ui/Unit3.h"
-#include "ui/frmTerminate.h"
-#include "ui/untInfo.h"
 #include "widgets/Fonts.h"
 
 int main(int argc, char* argv[]) {
@@ -28,15 +24,7 @@ int main(int argc, char* argv[]) {
     auto keys = qm::UserSettingsFile();
     auto secrets = qm::UserSecretStore();
 
-    // Created in this order and destroyed in the reverse one, the main window last.
-    TfrmMain frmMain(ui, keys, secrets);
-    TfrmSelectFiles frmSelectFiles(&frmMain);
-    TfrmOptions frmOptions(&frmMain, keys, secrets);
-    TfrmInfo frmInfo(&frmMain);
-    TformTerminate formTerminate(
-        &frmMain, [&frmMain] { return frmMain.JvCreateProcess1.State() == qm::TJvProcessState::ready; });
-    frmMain.setDialogs(&frmSelectFiles, &frmOptions, &frmInfo, &formTerminate);
-
-    frmMain.show();
+    Forms forms(ui, keys, secrets);
+    forms.frmMain.show();
     return app.exec();
 }

@@ -46,6 +46,12 @@ constexpr std::array kMasks{
     MaskCase{"exact_name_other", "report.pdf", "report2.pdf", false},
     MaskCase{"empty_mask", "", "a.pdf", false},
     MaskCase{"non_ascii_literal", "Bericht-ä.pdf", "Bericht-ä.pdf", true},
+    MaskCase{"question_mark_takes_one_umlaut", "?.pdf", "ä.pdf", true},
+    MaskCase{"question_mark_not_two_umlauts", "?.pdf", "äö.pdf", false},
+    MaskCase{"umlauts_ignore_case", "ÄRGER.PDF", "ärger.pdf", true},
+    MaskCase{"other_letters_differ", "a.pdf", "ä.pdf", false},
+    MaskCase{"invalid_byte_matches_itself", "\xff*", "\xff.pdf", true},
+    MaskCase{"invalid_byte_is_one_character", "?.pdf", "\xfe.pdf", true},
 };
 
 class Mask : public ::testing::TestWithParam<MaskCase> {};

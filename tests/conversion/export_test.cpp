@@ -106,6 +106,16 @@ TEST_F(Export, NewFolderThatCannotBeCreatedAbandonsTheEntry) {
     EXPECT_EQ(run.fileArgs(), Lines{Q(data.path("next/c.pdf")) + " " + Q(data.path("out/c/c.HTML"))});
 }
 
+TEST_F(Export, NewFolderOfADotDotBaseNameStaysInsideTheOutputFolder) {
+    entries.items = {data.file("in/...pdf")};
+    data.folder("out");
+    OutputInto(data.path("out/"), true);
+    action().Export(0);
+    EXPECT_TRUE(box.errors.empty());
+    EXPECT_EQ(run.fileArgs(), Lines{Q(data.path("in/...pdf")) + " " + Q(data.path("out/...pdf/...HTML"))});
+    EXPECT_TRUE(std::filesystem::is_directory(data.path("out/...pdf")));
+}
+
 TEST_F(Export, MissingParentOfTheNewFolderIsNotCreated) {
     entries.items = {data.file("a.pdf")};
     OutputInto(data.path("gone/"), true);

@@ -34,7 +34,7 @@ FakeSettings WorkedExample() {
 
 TEST(OptionString, WorkedExampleWindows) {
     EXPECT_EQ(Build(WindowsProfile(), WorkedExample(), "C:\\Tools\\pdftohtml\\pdftohtml.exe"),
-              "^\"pdftohtml.exe^\" -zoom ^\"1.5^\" -l ^\"5^\" -f ^\"2^\" -i  -xml  -c");
+              "\"pdftohtml.exe\" -zoom ^\"1.5^\" -l ^\"5^\" -f ^\"2^\" -i  -xml  -c");
 }
 
 TEST(OptionString, WorkedExamplePosix) {
@@ -109,7 +109,8 @@ INSTANTIATE_TEST_SUITE_P(Combinations, OptionSwitches, ::testing::ValuesIn(kSwit
 
 TEST(OptionString, OwnConverterIsNamedByItsFileName) {
     FakeSettings settings;
-    EXPECT_EQ(Build(WindowsProfile(), settings, "D:\\bin\\p2h.exe"), "^\"p2h.exe^\"");
+    EXPECT_EQ(Build(WindowsProfile(), settings, "D:\\bin\\p2h.exe"), "\"p2h.exe\"");
+    EXPECT_EQ(Build(WindowsProfile(), settings, "D:\\bin\\p2h 100%.exe"), "\"p2h 100%%.exe\"");
     EXPECT_EQ(Build(PosixProfile(), settings, "/usr/local/bin/p2h"), "'p2h'");
 }
 

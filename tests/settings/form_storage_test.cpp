@@ -166,6 +166,9 @@ const std::array kListCases = {
         "item_of_integer_kind_is_empty",
         {{"Count", MakeIntegerValue(2)}, {"Item0", MakeIntegerValue(7)}, {"Item1", MakeTextValue("/b.pdf")}},
         {"", "/b.pdf"}},
+    ListCase{"trailing_missing_items_are_empty",
+             {{"Count", MakeIntegerValue(3)}, {"Item0", MakeTextValue("/a.pdf")}},
+             {"/a.pdf", "", ""}},
     ListCase{"damaged_count_stops_after_the_last_stored_item",
              {{"Count", MakeIntegerValue(2147483647)},
               {"Item0", MakeTextValue("/a.pdf")},
@@ -544,6 +547,18 @@ TEST(FormStorage, ClearedPasswordFieldRemovesTheEntry) {
     h.form["edtUser"].text.clear();
     store.save();
     EXPECT_FALSE(h.secrets->entry("edtUser_Text"));
+}
+
+TEST(FormStorage, PasswordOfALockedKeyringSurvivesABlankSave) {
+    Harness h(testing::OptionsDialogForm());
+    h.secrets->store("edtOwner_Text", "bewahrt");
+    h.secrets->setLocked(true);
+    FormStorage store = h.store(OptionsDialogLayout());
+    store.restore();
+    EXPECT_EQ(h.form["edtOwner"].text, "");
+    h.secrets->setLocked(false);  // unlocked before the save: the blank it read must not clear it
+    store.save();
+    EXPECT_EQ(h.secrets->entry("edtOwner_Text"), "bewahrt");
 }
 
 TEST(FormStorage, WithoutSecretServiceABlankNeverReplacesAnUnreadPassword) {

@@ -2,6 +2,7 @@
 // through its buttons with a stub converter.
 
 #include <QCheckBox>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -15,12 +16,8 @@
 #include "conversion/profile.h"
 #include "settings/memory_key_store.h"
 #include "settings/secret_store.h"
+#include "ui/Forms.h"
 #include "ui/QtUiThread.h"
-#include "ui/Unit1.h"
-#include "ui/Unit2.h"
-#include "ui/Unit3.h"
-#include "ui/frmTerminate.h"
-#include "ui/untInfo.h"
 #include "widgets/Colours.h"
 #include "widgets/Dialogs.h"
 #include "widgets/DirectoryEdit.h"
@@ -39,32 +36,24 @@ struct Program {
     QtUiThread ui;
     std::shared_ptr<qm::MemoryKeyStore> keys = std::make_shared<qm::MemoryKeyStore>();
     std::shared_ptr<qm::MemorySecretStore> secrets = std::make_shared<qm::MemorySecretStore>();
-    std::unique_ptr<TfrmMain> main;
-    std::unique_ptr<TfrmSelectFiles> selectFiles;
-    std::unique_ptr<TfrmOptions> options;
-    std::unique_ptr<TfrmInfo> info;
-    std::unique_ptr<TformTerminate> terminate;
+    std::unique_ptr<Forms> forms;
+    TfrmMain* main = nullptr;
+    TfrmSelectFiles* selectFiles = nullptr;
+    TfrmOptions* options = nullptr;
+    TfrmInfo* info = nullptr;
+    TformTerminate* terminate = nullptr;
 
     Program() { create(); }
-    ~Program() { destroy(); }
 
     void create() {
-        main = std::make_unique<TfrmMain>(ui, keys, secrets);
-        selectFiles = std::make_unique<TfrmSelectFiles>(main.get());
-        options = std::make_unique<TfrmOptions>(main.get(), keys, secrets);
-        info = std::make_unique<TfrmInfo>(main.get());
-        TfrmMain* window = main.get();
-        terminate = std::make_unique<TformTerminate>(
-            window, [window] { return window->JvCreateProcess1.State() == qm::TJvProcessState::ready; });
-        main->setDialogs(selectFiles.get(), options.get(), info.get(), terminate.get());
+        forms = std::make_unique<Forms>(ui, keys, secrets);
+        main = &forms->frmMain;
+        selectFiles = &forms->frmSelectFiles;
+        options = &forms->frmOptions;
+        info = &forms->frmInfo;
+        terminate = &forms->formTerminate;
     }
-    void destroy() {
-        terminate.reset();
-        info.reset();
-        options.reset();
-        selectFiles.reset();
-        main.reset();
-    }
+    void destroy() { forms.reset(); }
 };
 
 void WriteExecutable(const QString& path, const QByteArray& text) {
@@ -100,6 +89,17 @@ QStringList LogLines(const TfrmMain& w) {
 }
 
 }  // namespace
+
+// Stands in for the desktop's handler of local files.
+class OpenedUrls : public QObject {
+    Q_OBJECT
+
+  public:
+    QList<QUrl> urls;
+
+  public slots:
+    void open(const QUrl& url) { urls << url; }
+};
 
 class TestUnit1 : public QObject {
     Q_OBJECT
@@ -169,10 +169,40 @@ class TestUnit1 : public QObject {
         QFETCH(QString, parent);
         QFETCH(QRect, geometry);
         Program p;
-        QWidget* control = name == "frmMain" ? p.main.get() : p.main->findChild<QWidget*>(name);
+        QWidget* control = name == "frmMain" ? p.main : p.main->findChild<QWidget*>(name);
         QVERIFY2(control, qPrintable(name));
         QCOMPARE(control->parentWidget()->objectName(), parent);
         QCOMPARE(control->geometry(), geometry);
+    }
+
+    void startUpShowsOnlyTheMainWindow() {
+        Program p;
+        p.main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(p.main));
+        const QList<QWidget*> dialogs = {p.selectFiles, p.options, p.info, p.terminate};
+        for (QWidget* dialog : dialogs) {
+            QVERIFY2(!dialog->isVisible(), qPrintable(dialog->objectName()));
+            QVERIFY(dialog->isWindow());
+        }
+        QCOMPARE(p.selectFiles->windowTitle(), QString("Ordner und Dateien"));
+        QCOMPARE(p.options->windowTitle(), QString("Optionen"));
+        QCOMPARE(p.info->windowTitle(), QString("Info"));
+        QCOMPARE(p.terminate->windowTitle(), QString("Bitte warten..."));
+    }
+
+    void helpOpensTheHelpFileBesideTheProgramAndIsSilentWithoutIt() {
+        QTemporaryDir tools;
+        OpenedUrls opened;
+        QDesktopServices::setUrlHandler("file", &opened, "open");
+        Program p;
+        p.main->ToolFolder = (tools.path() + "/").toStdString();
+        p.main->btnHelp->click();
+        QVERIFY(opened.urls.isEmpty());
+        QFile(tools.filePath("Quillmere.chm")).open(QIODevice::WriteOnly);
+        p.main->btnHelp->click();
+        QCOMPARE(opened.urls, QList<QUrl>{QUrl::fromLocalFile(tools.filePath("Quillmere.chm"))});
+        QVERIFY(p.dialogs.requests().empty());
+        QDesktopServices::unsetUrlHandler("file");
     }
 
     void windowFrameAndCaption() {
@@ -254,6 +284,27 @@ class TestUnit1 : public QObject {
         QCOMPARE(second.main->edtZoom->text(), QString("1.5"));
     }
 
+    void logLinesGoThroughTheBatchingLog() {
+        Program p;
+        p.main->AppendLog("eins");
+        p.main->AppendLog("zwei");
+        // Gathered first: the document takes them together, a moment later.
+        QCOMPARE(p.main->Memo1->toPlainText(), QString());
+        QTRY_COMPARE(p.main->Memo1->toPlainText(), QString("eins\nzwei"));
+    }
+
+    void failingSaveAtCloseIsReportedAndTheWindowStillCloses() {
+        Program p;
+        p.main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(p.main));
+        p.keys->failCommits(true);
+        p.main->close();
+        QVERIFY(!p.main->isVisible());
+        QCOMPARE(p.dialogs.requests().size(), std::size_t{1});
+        QVERIFY(p.dialogs.requests()[0].kind == qm::DialogRequest::Kind::Error);
+        QVERIFY(!p.dialogs.requests()[0].text.isEmpty());
+    }
+
     void deleteRemovesTheSelectedEntryOnly() {
         Program p;
         TfrmMain& w = *p.main;
@@ -301,7 +352,7 @@ class TestUnit1 : public QObject {
         }
         for (const QString& e : entries) expected << dir.filePath(e);
         p.main->JvStatusBar1->setText("left over");
-        Drop(p.main.get(), paths);
+        Drop(p.main, paths);
         QCOMPARE(Items(p.main->ListBox1), expected);
         QCOMPARE(p.main->JvStatusBar1->text(), status);
     }

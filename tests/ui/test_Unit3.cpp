@@ -286,6 +286,7 @@ void OptionsTest::passwordsMasked() {
                                           std::pair{dialog_->edtUser, QStringLiteral("offen")}}) {
         QCOMPARE(field->text(), password);
         QCOMPARE(field->echoMode(), QLineEdit::Password);
+        QVERIFY2(!field->acceptDrops(), "a dropped path must not land in a password");
         const QString shown = field->displayText();
         QCOMPARE(shown.size(), password.size());
         QCOMPARE(shown, QString(shown.size(), shown.front()));

@@ -1,0 +1,28 @@
+#pragma once
+// The program's five windows, created in their order (the main window first, so that it is the
+// application's main window) and destroyed in the reverse one, the main window last.
+
+#include <memory>
+
+#include "ui/Unit1.h"
+#include "ui/Unit2.h"
+#include "ui/Unit3.h"
+#include "ui/frmTerminate.h"
+#include "ui/untInfo.h"
+
+namespace qm {
+class KeyStore;
+class SecretStore;
+class UiThread;
+}  // namespace qm
+
+struct Forms {
+    Forms(qm::UiThread& ui, const std::shared_ptr<qm::KeyStore>& keys,
+          const std::shared_ptr<qm::SecretStore>& secrets);
+
+    TfrmMain frmMain;
+    TfrmSelectFiles frmSelectFiles;
+    TfrmOptions frmOptions;
+    TfrmInfo frmInfo;
+    TformTerminate formTerminate;
+};
