@@ -1,4 +1,5 @@
 #include "conversion/conversion_error.h"
+#include "platform/text.h"
 
 #include <cstdint>
 #include <limits>
@@ -6,7 +7,7 @@
 namespace qm {
 
 ConversionError::ConversionError(std::string_view text)
-    : std::runtime_error("'" + std::string(text) + "' is not a valid integer value") {}
+    : std::runtime_error(Enclosed(text, '\'') + " is not a valid integer value") {}
 
 namespace {
 

@@ -1,4 +1,5 @@
 #include "conversion/quoting.h"
+#include "platform/text.h"
 
 namespace qm {
 
@@ -87,7 +88,7 @@ std::string QuoteArgument(const Profile& profile, std::string_view value) {
 
 std::string QuoteCommandName(const Profile& profile, std::string_view name) {
     if (profile.kind == ProfileKind::Posix) return SingleQuoted(name);
-    return "\"" + PercentDoubled(name) + "\"";
+    return Enclosed(PercentDoubled(name));
 }
 
 std::string QuotePath(const Profile& profile, std::string_view path) {
@@ -98,7 +99,7 @@ std::string QuotePath(const Profile& profile, std::string_view path) {
     }
     text += path;
     if (profile.kind == ProfileKind::Posix) return SingleQuoted(text);
-    return "\"" + PercentDoubled(text) + "\"";
+    return Enclosed(PercentDoubled(text));
 }
 
 }  // namespace qm

@@ -5,6 +5,7 @@
 
 #include "platform/files.h"
 #include "platform/runtime_folder.h"
+#include "platform/text.h"
 
 namespace qm {
 
@@ -39,9 +40,9 @@ std::string WindowsCommandLine(WindowsFamily family, std::string_view interprete
                                std::string_view scriptPath) {
     // The command line is read by the process start and by cmd, not by a batch script: a % stays single.
     const Profile& windows = WindowsProfile();
-    std::string line = "\"" + std::string(interpreter) + "\"";
+    std::string line = Enclosed(interpreter);
     line += family == WindowsFamily::Windows9x ? windows.interpreterSwitch9x : windows.interpreterSwitch;
-    line += "\"" + std::string(scriptPath) + "\"";
+    line += Enclosed(scriptPath);
     return line;
 }
 

@@ -8,8 +8,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <thread>
 
 #include "platform/os_error.h"
 
@@ -63,6 +65,8 @@ struct SpawnObjects {
     }
 };
 
+std::atomic<bool> pidfdsUsed{true};
+
 int PidfdOpen(pid_t pid) {
     return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
 }
@@ -109,24 +113,49 @@ Child Spawn(const SpawnRequest& request) {
 
     Child child;
     child.pid = pid;
-    child.pidfd.reset(PidfdOpen(pid));
-    if (!child.pidfd) {
-        // Without a pidfd the child could not be signalled safely; it is not reaped yet, so the open
-        // cannot fail for a reused id. Reap it and report.
-        int error = errno;
-        int status;
-        ::kill(pid, SIGKILL);
-        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
-        throw OsError(error, "pidfd_open");
+    const int pidfd = pidfdsUsed.load() ? PidfdOpen(pid) : (errno = ENOSYS, -1);
+    if (pidfd >= 0) {
+        child.pidfd.reset(pidfd);
+        ::fcntl(pidfd, F_SETFD, FD_CLOEXEC);
+        return child;
     }
-    ::fcntl(child.pidfd.get(), F_SETFD, FD_CLOEXEC);
-    return child;
+    const int error = errno;
+    if (error == ENOSYS) {
+        // A kernel or sandbox without pidfds: a thread waits for the end without reaping and marks it on
+        // a pipe, which stands in for the pidfd in every poll; signals then go by pid, which stays the
+        // child's until Reap.
+        try {
+            Pipe ended = MakePipe();
+            std::thread([pid, mark = std::move(ended.write)] {
+                siginfo_t info;
+                while (::waitid(P_PID, pid, &info, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
+                }
+                const char byte = 1;
+                (void)!::write(mark.get(), &byte, 1);
+            }).detach();
+            child.pidfd = std::move(ended.read);
+            child.signalByPid = true;
+            return child;
+        } catch (const std::exception&) {
+        }
+    }
+    // The child cannot be followed safely; it is not reaped yet, so its id is still its own. Reap it and
+    // report.
+    int status;
+    ::kill(pid, SIGKILL);
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    throw OsError(error, "pidfd_open");
 }
 
 bool SignalChild(const Child& child, int signal) {
+    if (child.signalByPid) return child.pid > 0 && ::kill(child.pid, signal) == 0;
     if (!child.pidfd) return false;
     return ::syscall(SYS_pidfd_send_signal, child.pidfd.get(), signal, nullptr, 0) == 0;
+}
+
+void UsePidfds(bool use) {
+    pidfdsUsed = use;
 }
 
 bool WaitForEnd(const Child& child) {
@@ -147,6 +176,7 @@ int Reap(Child& child) {
     if (r < 0) ThrowLastOsError("waitpid");
     child.pid = -1;
     child.pidfd.reset();
+    child.signalByPid = false;
     if (WIFEXITED(status)) return WEXITSTATUS(status);
     if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
     return status;

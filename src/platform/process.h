@@ -58,6 +58,8 @@ struct SpawnRequest {
 struct Child {
     pid_t pid = -1;
     Fd pidfd;  // readable once the child has ended; signals go through it
+    // Where the system has no pidfds, `pidfd` is a stand-in that only tells the end, and signals go by pid.
+    bool signalByPid = false;
 };
 
 // Starts the child; throws OsError (errno and the system's message) when it cannot be started, an
@@ -73,6 +75,10 @@ bool WaitForEnd(const Child& child);
 // Reaps the child, blocking until it has ended. The exit code, or 128 + the signal that killed it.
 // Throws OsError when the wait fails.
 int Reap(Child& child);
+
+// Whether children are followed through pidfds (the default) or, as on a system without them, through the
+// stand-in; for tests of that path.
+void UsePidfds(bool use);
 
 // Ignore SIGPIPE for the whole program, so that a write to a pipe whose reader has gone fails with EPIPE.
 void IgnoreSigpipe();

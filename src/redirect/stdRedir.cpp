@@ -1,5 +1,6 @@
 #include "redirect/stdRedir.h"
 
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -78,6 +79,8 @@ void ReadPipeText(const TRedirProcess& process, std::int32_t wait, std::string& 
 bool IsProcessRunning(const TRedirProcess& process) {
     if (process.ProcessId <= 0) return false;
     const long fd = ::syscall(SYS_pidfd_open, process.ProcessId, 0);
+    // Without pidfds: a process that can be signalled, or exists but is not ours to signal, runs.
+    if (fd < 0 && errno == ENOSYS) return ::kill(process.ProcessId, 0) == 0 || errno == EPERM;
     if (fd < 0) return false;
     ::close(static_cast<int>(fd));
     return true;

@@ -1,4 +1,5 @@
 #include "settings/registry_text.h"
+#include "platform/text.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -143,7 +144,7 @@ std::string FormatData(const RegistryValue& value) {
         const auto text = TextOf(value);
         // Only a text that reads back as the same bytes goes in quotes; anything else keeps its bytes.
         if (text && !HoldsControlCharacter(*text) && MakeTextValue(*text) == value) {
-            return "\"" + Escaped(*text) + "\"";
+            return Enclosed(Escaped(*text));
         }
     }
     if (const auto n = IntegerOf(value)) {
@@ -171,10 +172,14 @@ std::string FormatData(const RegistryValue& value) {
 void FormatKey(const RegistryNode& node, const std::string& path, bool isHive, std::string& out) {
     // A key with no values is written only when nothing below it implies it.
     if (!node.values.empty() || (node.children.empty() && !isHive)) {
-        out += "\n[" + path + "]\n";
+        out += "\n[";
+        out += path;
+        out += "]\n";
         for (const auto& [name, value] : node.values) {
-            out += name.empty() ? "@" : "\"" + Escaped(name) + "\"";
-            out += "=" + FormatData(value) + "\n";
+            out += name.empty() ? std::string("@") : Enclosed(Escaped(name));
+            out += '=';
+            out += FormatData(value);
+            out += '\n';
         }
     }
     for (const RegistryNode& child : node.children) FormatKey(child, path + "\\" + child.name, false, out);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/os_error.h"
+#include "platform/process.h"
 #include "platform/queue_ui_thread.h"
 
 namespace qm {
@@ -298,6 +299,25 @@ TEST_F(TsanProcessRun, CloseRequestEndsOnlyTheInterpreterAndTheRunWaitsForTheOut
     EXPECT_TRUE(Logged("child got go"));
     EXPECT_EQ(terminations, 1);
     EXPECT_EQ(exitCode, 128 + SIGTERM);
+}
+
+TEST_F(TsanProcessRun, WithoutPidfdsARunAndItsCloseRequestStillWork) {
+    // As on a kernel or sandbox without pidfds.
+    UsePidfds(false);
+    struct Restore {
+        ~Restore() { UsePidfds(true); }
+    } restore;
+    Shell("echo started; exec sleep 30");
+    Start();
+    ui.processEventsUntil([this] { return Logged("started"); });
+    process.CloseRequest();
+    WaitForEnd();
+    EXPECT_EQ(terminations, 1);
+    EXPECT_EQ(exitCode, 128 + SIGTERM);
+    Shell("echo again; exit 4");
+    RunToEnd();
+    EXPECT_TRUE(Logged("again"));
+    EXPECT_EQ(exitCode, 4);
 }
 
 TEST_F(TsanProcessRun, OutputClosedEarlyStillWaitsForTheProcess) {
