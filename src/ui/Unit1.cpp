@@ -225,8 +225,9 @@ TfrmMain::TfrmMain(qm::UiThread& ui, std::shared_ptr<qm::KeyStore> keys,
     engine_ = std::make_unique<Engine>(*this, ui);
     Wire();
     FormCreate();
+    JvAppRegistryStorage1 = std::move(keys);
     JvFormStorage1 = std::make_unique<QtSettingsStore>(
-        this, qm::MainWindowLayout(), std::move(keys), std::move(secrets),
+        this, qm::MainWindowLayout(), JvAppRegistryStorage1, std::move(secrets),
         [this](const std::string& text) { qm::ShowError(this, Q(text)); }, true);
 }
 

@@ -173,6 +173,8 @@ class TfrmMain : public QWidget {
     bool closing_ = false;  // the close was asked for; the program ends when the running press returns
 
   public:
+    // The per-user key that the settings store keeps the window's values in.
+    std::shared_ptr<qm::KeyStore> JvAppRegistryStorage1;
     // Last, so that it goes first and makes its destroy-time save while the controls still stand.
     std::unique_ptr<QtSettingsStore> JvFormStorage1;
 };
