@@ -17,7 +17,6 @@ constexpr const char* kGhostscriptMissing = "GSWIN32C.EXE nicht gefunden. Überp
 constexpr const char* kOutputFolderMissing = "Ausgabe-Ordner existiert nicht. Überprüfen Sie die Pfadangabe.";
 constexpr const char* kListEmpty = "In der Liste sind keine Dateien/Ordner zum Konvertieren.";
 constexpr const char* kNothingSelected = "Sie haben keine Datei zum konvertieren ausgewählt.";
-constexpr const char* kBannerRule = "==============================";
 constexpr const char* kBannerStart = "Beginne Konvertierung...";
 constexpr const char* kNoFilesIn = "Keine PDF-Dateien in ";
 
@@ -88,23 +87,23 @@ void ConvertAction::Press() {
     if (!roles_.settings.chkGS()) PrepareToolFolders(converterPath);
 
     roles_.progress.start();
-    try {
-        BuildOptionString(profile_, roles_.settings, converterPath, state.OptionString);
-        if (roles_.entries.count() == 0) {
-            roles_.messageBox.showError(kListEmpty);
-        } else {
-            roles_.log.append(kBannerRule);
-            roles_.log.append(kBannerStart);
-            roles_.log.append(kBannerRule);
-            ConvertEntries();
+    // However the press ends from here on: the bar back to 0 and the animation stopped.
+    struct EndAnimation {
+        ProgressAnimation& progress;
+        ~EndAnimation() {
+            progress.reset();
+            progress.stop();
         }
-    } catch (...) {
-        roles_.progress.reset();
-        roles_.progress.stop();
-        throw;
+    } endAnimation{roles_.progress};
+    BuildOptionString(profile_, roles_.settings, converterPath, state.OptionString);
+    if (roles_.entries.count() == 0) {
+        roles_.messageBox.showError(kListEmpty);
+        return;
     }
-    roles_.progress.reset();
-    roles_.progress.stop();
+    roles_.log.append(kBannerRule);
+    roles_.log.append(kBannerStart);
+    roles_.log.append(kBannerRule);
+    ConvertEntries();
 }
 
 bool ConvertAction::CheckTools(std::string& converterPath) {

@@ -98,8 +98,7 @@ std::string QuotePath(const Profile& profile, std::string_view path) {
         text += profile.separator;
     }
     text += path;
-    if (profile.kind == ProfileKind::Posix) return SingleQuoted(text);
-    return Enclosed(PercentDoubled(text));
+    return QuoteCommandName(profile, text);
 }
 
 }  // namespace qm

@@ -1,6 +1,5 @@
 #include "conversion/run_step.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/files.h"
@@ -101,9 +100,8 @@ void ScriptRunStep::Run(const ConversionState& state) {
 void ScriptRunStep::CleanUp(const std::string& scriptPath) {
     buttons_.setConvertEnabled(true);
     buttons_.setCancelCaptionRed(false);
-    struct stat info;
     // A script that cannot be removed is replaced by the next run step: the result is ignored.
-    if (!scriptPath.empty() && ::lstat(scriptPath.c_str(), &info) == 0) (void)::unlink(scriptPath.c_str());
+    if (!scriptPath.empty()) (void)::unlink(scriptPath.c_str());
 }
 
 void JvCreateProcess1Read(Log& log, const std::string& S, bool /*StartsOnNewLine*/) {
@@ -112,9 +110,13 @@ void JvCreateProcess1Read(Log& log, const std::string& S, bool /*StartsOnNewLine
 
 void JvCreateProcess1Terminate(Log& log, ConvertButtons& buttons, int /*ExitCode*/) {
     buttons.setCancelEnabled(true);
-    log.append(kEndBannerRule);
+    AppendEndBanner(log);
+}
+
+void AppendEndBanner(Log& log) {
+    log.append(kBannerRule);
     log.append(kEndBannerText);
-    log.append(kEndBannerRule);
+    log.append(kBannerRule);
 }
 
 void ConnectProcessEvents(TJvCreateProcess& process, Log& log, ConvertButtons& buttons) {

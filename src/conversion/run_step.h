@@ -18,7 +18,6 @@
 
 namespace qm {
 
-inline constexpr const char* kEndBannerRule = "==============================";
 inline constexpr const char* kEndBannerText = "Konvertierung beendet";
 
 // Windows 95, 98 and ME against every other system; POSIX counts as "every other system".
@@ -80,6 +79,9 @@ class ScriptRunStep : public RunStep {
 };
 
 // OnRead of JvCreateProcess1: every report is a new log line, whatever StartsOnNewLine says.
+// The three lines that close a run in the log.
+void AppendEndBanner(Log& log);
+
 void JvCreateProcess1Read(Log& log, const std::string& S, bool StartsOnNewLine);
 
 // OnTerminate of JvCreateProcess1: the Cancel button enabled again, then the end banner. ExitCode is not

@@ -7,6 +7,9 @@
 
 namespace qm {
 
+// The rule of 30 equals signs above and below the start and end banners in the log.
+inline constexpr const char* kBannerRule = "==============================";
+
 // The log: whole lines appended, never read back.
 class Log {
   public:

@@ -122,7 +122,8 @@ struct TJvCreateProcess::RunData : std::enable_shared_from_this<RunData> {
 };
 
 // Watches every run of its component: reads their output pipes into their queues and notices their
-// processes' ends through the pidfds. Sleeps in poll between events.
+// processes' ends through their pidfds (or the stand-ins where the system has none). Sleeps in poll between
+// events.
 class TJvCreateProcess::Reader {
   public:
     Reader() {

@@ -54,8 +54,8 @@ enum TJvConsoleOption { coOwnerData, coRedirect };
 
 enum TJvShowWindow { swNormal, swHide };
 
-// How the started process's window shows. POSIX has no console window: both values are kept for the
-// Windows build and have no effect here.
+// How the started process's window shows. POSIX has no console window: both values are kept as set and
+// have no effect here.
 struct TJvStartupInfo {
     TJvShowWindow ShowWindow = swNormal;
     bool DefaultWindowState = true;  // true: the system's default state, ShowWindow ignored
@@ -99,7 +99,7 @@ class TJvCreateProcess {
     std::vector<std::string> Environment;
     std::set<TJvConsoleOption> ConsoleOptions{coOwnerData};
     TJvStartupInfo StartupInfo;
-    // Kept for the Windows build; a POSIX child always starts at normal priority with no extra flags.
+    // Set as a caller may expect them; a POSIX child always starts at normal priority with no extra flags.
     TJvProcessPriority Priority = ppNormal;
     std::set<TJvCreationFlag> CreationFlags;
     ReadEvent OnRead;

@@ -66,7 +66,8 @@ struct Child {
 // executable that is missing or not runnable included.
 Child Spawn(const SpawnRequest& request);
 
-// Sends `signal` through the pidfd; false when the child has already ended (or anything else failed).
+// Sends `signal` through the pidfd (by pid where the system has none); false when the child has already ended
+// (or anything else failed).
 bool SignalChild(const Child& child, int signal);
 
 // Blocks until the child has ended (without reaping it); false when the wait itself failed.

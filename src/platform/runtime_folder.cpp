@@ -6,20 +6,14 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 
 #include "platform/atomic_file.h"
+#include "platform/files.h"
 #include "platform/os_error.h"
 
 namespace qm {
 
 namespace {
-
-std::optional<std::string> Variable(const char* name) {
-    const char* value = std::getenv(name);
-    if (value == nullptr) return std::nullopt;
-    return std::string(value);
-}
 
 std::string Mode(mode_t mode) {
     char text[8];
@@ -67,7 +61,8 @@ std::string CheckTemporaryFolder(const std::string& folder, uid_t uid, int& erro
 }  // namespace
 
 RuntimeFolderEnvironment CurrentRuntimeFolderEnvironment() {
-    return RuntimeFolderEnvironment{Variable("XDG_RUNTIME_DIR"), Variable("TMPDIR"), ::getuid()};
+    return RuntimeFolderEnvironment{EnvironmentVariable("XDG_RUNTIME_DIR"), EnvironmentVariable("TMPDIR"),
+                                    ::getuid()};
 }
 
 std::string PrivateRuntimeFolder(const RuntimeFolderEnvironment& environment) {

@@ -170,7 +170,7 @@ void FormStorage::restore() {
                 try {
                     restoreProperty(key.get(), prop);
                 } catch (const std::exception&) {
-                    // Ignored by the rules: the property keeps its value and the restore goes on.
+                    // One bad property must not stop the restore: it keeps its value and the next goes on.
                 }
             }
         }

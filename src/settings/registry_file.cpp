@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <vector>
 
 #include "platform/atomic_file.h"
@@ -73,10 +72,11 @@ std::unique_ptr<KeyBatch> RegistryFile::begin() {
                                 " ist keine Registrierungsdatei und wird nicht überschrieben.");
         }
         try {
-            CreateFolderTree(ParentFolder(path_), 0700);
+            const std::string folder = ParentFolder(path_);
+            CreateFolderTree(folder, 0700);
             // The folder is ours alone, also when something else made it first; a failure here leaves the
             // file's own mode 0600 as the guard.
-            (void)::chmod(ParentFolder(path_).c_str(), 0700);
+            (void)::chmod(folder.c_str(), 0700);
             WriteFileAtomically(path_, FormatRegistryText(tree), 0600);
         } catch (const OsError& e) {
             throw KeyStoreError(std::string("Die Einstellungen können nicht gespeichert werden.\n") +

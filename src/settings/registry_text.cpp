@@ -123,13 +123,6 @@ std::vector<std::string_view> Lines(std::string_view content) {
     return lines;
 }
 
-bool HoldsControlCharacter(std::string_view text) {
-    return std::any_of(text.begin(), text.end(), [](char c) {
-        const auto byte = static_cast<unsigned char>(c);
-        return byte < 0x20 || byte == 0x7F;
-    });
-}
-
 std::string Escaped(std::string_view text) {
     std::string out;
     for (char c : text) {

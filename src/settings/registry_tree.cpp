@@ -68,14 +68,14 @@ std::vector<std::string> SplitKeyPath(const std::string& path) {
     return parts;
 }
 
-namespace {
-
-bool HoldsControlCharacter(const std::string& name) {
-    return std::any_of(name.begin(), name.end(), [](char c) {
+bool HoldsControlCharacter(std::string_view text) {
+    return std::any_of(text.begin(), text.end(), [](char c) {
         const auto byte = static_cast<unsigned char>(c);
         return byte < 0x20 || byte == 0x7F;
     });
 }
+
+namespace {
 
 void CheckValueName(const std::string& keyPath, const std::string& name) {
     if (HoldsControlCharacter(name)) {

@@ -4,6 +4,7 @@
 #include <functional>
 #include <list>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -56,5 +57,9 @@ class TreeBatch : public KeyBatch {
 
 // A key of a tree. Names that the text form could not hold on one line are refused.
 std::unique_ptr<SettingsKey> OpenTreeKey(RegistryNode& node, std::string path, const ChangeCheck* check);
+
+// Whether the text holds a control character (below 0x20, or DEL), which the file form cannot keep on one
+// line as it stands.
+bool HoldsControlCharacter(std::string_view text);
 
 }  // namespace qm

@@ -232,14 +232,3 @@ bool QtSettingsStore::eventFilter(QObject* watched, QEvent* event) {
     }
     return false;
 }
-
-std::unique_ptr<QtSettingsStore> MakeMainWindowSettingsStore(QWidget* window, qm::ErrorReport report) {
-    return std::make_unique<QtSettingsStore>(window, qm::MainWindowLayout(), qm::UserSettingsFile(),
-                                             qm::UserSecretStore(), std::move(report), true);
-}
-
-std::unique_ptr<QtSettingsStore> MakeOptionsDialogSettingsStore(QWidget* window, qm::ErrorReport report) {
-    return std::make_unique<QtSettingsStore>(window, qm::OptionsDialogLayout(), qm::UserSettingsFile(),
-                                             qm::UserSecretStore(), std::move(report), false,
-                                             QtSettingsStore::RestoreAt::CreationAndEveryShow);
-}

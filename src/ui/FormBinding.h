@@ -80,7 +80,3 @@ class QtSettingsStore : public QObject {
     std::unique_ptr<qm::FormStorage> storage_;
     bool destroyed_ = false;
 };
-
-// The stores of the two windows, on the user's settings file and the desktop's secret store.
-std::unique_ptr<QtSettingsStore> MakeMainWindowSettingsStore(QWidget* window, qm::ErrorReport report);
-std::unique_ptr<QtSettingsStore> MakeOptionsDialogSettingsStore(QWidget* window, qm::ErrorReport report);

@@ -5,7 +5,6 @@
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QDragEnterEvent>
-#include <QFile>
 #include <QFileInfo>
 #include <QFrame>
 #include <QKeyEvent>
@@ -14,7 +13,6 @@
 #include <QListWidget>
 #include <QMimeData>
 #include <QPlainTextEdit>
-#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <QUrl>
@@ -49,8 +47,6 @@ namespace {
 constexpr char kDropRefused[] = "Fehler:Drop Dateien bitte nur *.PDF.";
 constexpr char kRedirectEnded[] = "Konvertieren beendet....";
 constexpr char kHelpFile[] = "Quillmere.chm";
-constexpr char kEndRule[] = "==============================";
-constexpr char kEndText[] = "Konvertierung beendet";
 
 QString Q(const std::string& text) {
     return QString::fromStdString(text);
@@ -66,13 +62,6 @@ QFrame* MakePanel(QWidget* parent, const char* name, const QRect& geometry) {
     panel->setFrameShape(QFrame::NoFrame);
     panel->setAutoFillBackground(true);
     return panel;
-}
-
-void Colour(QWidget* widget, const QColor& colour) {
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, colour);
-    widget->setPalette(palette);
-    widget->setAutoFillBackground(true);
 }
 
 template <typename T>
@@ -398,14 +387,14 @@ void TfrmMain::Wire() {
 }
 
 void TfrmMain::FormCreate() {
-    Colour(Panel2, qm::DarkBlue());
-    Colour(Panel6, qm::DarkBlue());
-    Colour(Panel8, qm::DarkBlue());
-    Colour(Panel4, qm::LightGreyBlue());
-    Colour(pnlSettings, qm::LightGreyBlue());
-    Colour(pnlLog, qm::LightGreyBlue());
+    qm::SetWindowColor(Panel2, qm::DarkBlue());
+    qm::SetWindowColor(Panel6, qm::DarkBlue());
+    qm::SetWindowColor(Panel8, qm::DarkBlue());
+    qm::SetWindowColor(Panel4, qm::LightGreyBlue());
+    qm::SetWindowColor(pnlSettings, qm::LightGreyBlue());
+    qm::SetWindowColor(pnlLog, qm::LightGreyBlue());
     JvStatusBar1->setBackgroundColor(qm::LightGreyBlue());
-    Colour(Label1, qm::LightGreyBlue());
+    qm::SetWindowColor(Label1, qm::LightGreyBlue());
     // Registering as a drop target is setAcceptDrops in the layout.
     InitControls();
     pnlSettings->raise();
@@ -556,8 +545,8 @@ void TfrmMain::StdIORedirect1ErrorText(qm::TStdIORedirect&, const std::string& s
 }
 
 void TfrmMain::StdIORedirect1Terminate(qm::TStdIORedirect&) {
-    JvTransparentButton24->setEnabled(true);
-    JvTransparentButton26->setCaptionColor(Qt::black);
+    engine_->setConvertEnabled(true);
+    engine_->setCancelCaptionRed(false);
     JvStatusBar1->setText(kRedirectEnded);
 }
 
@@ -566,9 +555,7 @@ void TfrmMain::DosCommand1NewLine(qm::TDosCommand&, const std::string& NewLine) 
 }
 
 void TfrmMain::DosCommand1Terminated(qm::TDosCommand&) {
-    AppendLog(kEndRule);
-    AppendLog(kEndText);
-    AppendLog(kEndRule);
+    qm::AppendEndBanner(*engine_);
 }
 
 void TfrmMain::FormClose() {

@@ -26,10 +26,7 @@ TformTerminate::TformTerminate(QWidget* mainWindow, std::function<bool()> proces
     setModal(false);
     setFixedSize(382, 85);
     setFont(qm::DialogFont());
-    QPalette colours = palette();
-    colours.setColor(QPalette::Window, qm::LightGreyBlue());
-    setPalette(colours);
-    setAutoFillBackground(true);
+    qm::SetWindowColor(this, qm::LightGreyBlue());
 
     JvgProgress1 = new qm::GradientProgressBar(this);
     JvgProgress1->setObjectName("JvgProgress1");

@@ -79,10 +79,7 @@ TfrmInfo::TfrmInfo(QWidget* mainWindow) : QWidget(nullptr), mainWindow_(mainWind
     icon.addFile(QStringLiteral(":/info-icon-32.png"), QSize(32, 32));
     icon.addFile(QStringLiteral(":/info-icon-16.png"), QSize(16, 16));
     setWindowIcon(icon);
-    QPalette colors = palette();
-    colors.setColor(QPalette::Window, qm::DarkBlue());
-    setPalette(colors);
-    setAutoFillBackground(true);
+    qm::SetWindowColor(this, qm::DarkBlue());
 
     Image1 = MakePicture(this, "Image1", ":/info-upright.png", {10, 10, 51, 221});
     Image2 = MakePicture(this, "Image2", ":/info-badge.png", {15, 15, 41, 16});

@@ -3,6 +3,8 @@
 
 #include <QColor>
 
+class QWidget;
+
 namespace qm {
 
 inline constexpr unsigned kDarkBlue = 8804156;        // 60, 87, 134: banner, strips, info dialog
@@ -21,5 +23,8 @@ inline QColor LightGreyBlue() {
 inline QColor OffFieldGrey() {
     return WindowsColor(kOffFieldGrey);
 }
+
+// Fills the widget's background with `color`.
+void SetWindowColor(QWidget* widget, const QColor& color);
 
 }  // namespace qm

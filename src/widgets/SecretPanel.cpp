@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "widgets/Colours.h"
+
 namespace qm {
 namespace {
 
@@ -59,9 +61,7 @@ void SecretPanel::setInterval(int milliseconds) {
 }
 
 void SecretPanel::setBackgroundColor(const QColor& color) {
-    QPalette colors = palette();
-    colors.setColor(QPalette::Window, color);
-    setPalette(colors);
+    SetWindowColor(this, color);
 }
 
 QStringList SecretPanel::shownLines() const {

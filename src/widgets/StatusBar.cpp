@@ -3,6 +3,8 @@
 #include <QFontMetrics>
 #include <QPainter>
 
+#include "widgets/Colours.h"
+
 namespace qm {
 namespace {
 
@@ -21,9 +23,7 @@ void StatusBar::setText(const QString& text) {
 }
 
 void StatusBar::setBackgroundColor(const QColor& color) {
-    QPalette colors = palette();
-    colors.setColor(QPalette::Window, color);
-    setPalette(colors);
+    SetWindowColor(this, color);
 }
 
 QSize StatusBar::sizeHint() const {
