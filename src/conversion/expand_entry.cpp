@@ -4,6 +4,7 @@
 
 #include "conversion/profile.h"
 #include "platform/files.h"
+#include "platform/text.h"
 
 namespace qm {
 
@@ -15,26 +16,12 @@ std::u32string CodePoints(std::string_view text) {
     std::u32string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        const int length = lead < 0x80           ? 1
-                           : (lead >> 5) == 0x6  ? 2
-                           : (lead >> 4) == 0xE  ? 3
-                           : (lead >> 3) == 0x1E ? 4
-                                                 : 0;
-        char32_t c = length == 1 ? lead : length == 2 ? lead & 0x1F : length == 3 ? lead & 0x0F : lead & 0x07;
-        bool valid = length > 0 && i + static_cast<std::size_t>(length) <= text.size();
-        for (int k = 1; valid && k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
-            valid = (next & 0xC0) == 0x80;
-            c = (c << 6) | (next & 0x3F);
-        }
-        if (!valid) {
-            out.push_back(0x110000 + lead);
+        if (const auto code = DecodeUtf8(text, i)) {
+            out.push_back(*code);
+        } else {
+            out.push_back(0x110000 + static_cast<unsigned char>(text[i]));
             ++i;
-            continue;
         }
-        out.push_back(c);
-        i += static_cast<std::size_t>(length);
     }
     return out;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Small text helpers shared by the tiers.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,5 +16,9 @@ inline std::string Enclosed(std::string_view text, char quote = '"') {
     out += quote;
     return out;
 }
+
+// Decodes one UTF-8 code point at `pos` and moves past it; nullopt (and `pos` unmoved) for a malformed,
+// overlong or surrogate sequence.
+std::optional<char32_t> DecodeUtf8(std::string_view text, std::size_t& pos);
 
 }  // namespace qm

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/atomic_file.h"
 #include "platform/os_error.h"
 #include "platform/process.h"
 #include "redirect/command_line.h"
@@ -148,16 +149,10 @@ bool WriteInputLines(int inputPipe, std::vector<std::string>& lines) {
         } else {
             text = line + "\r\n";
         }
-        std::size_t done = 0;
-        while (done < text.size()) {
-            const ssize_t n = ::write(inputPipe, text.data() + done, text.size() - done);
-            if (n >= 0) {
-                done += static_cast<std::size_t>(n);
-            } else if (errno == EPIPE) {
-                break;  // the reader has gone: ignored
-            } else if (errno != EINTR) {
-                ThrowLastOsError("write");
-            }
+        try {
+            WriteAll(inputPipe, text);
+        } catch (const OsError& error) {
+            if (error.code() != EPIPE) throw;  // the reader has gone: ignored
         }
     }
     lines.clear();
