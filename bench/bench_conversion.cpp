@@ -35,6 +35,7 @@
 #include "platform/process.h"
 #include "platform/runtime_folder.h"
 #include "ui/QtUiThread.h"
+#include "widgets/Fonts.h"
 #include "widgets/LogMemo.h"
 
 namespace {
@@ -85,7 +86,9 @@ const char* Name(LogKind kind) {
 struct BenchLog : qm::Log {
     explicit BenchLog(LogKind kind) : kind(kind) {
         if (kind == LogKind::Widget) {
-            memo.resize(600, 300);
+            // As in the main window: its face and the log's size.
+            memo.setFont(qm::DialogFont());
+            memo.resize(549, 153);
             memo.show();
             // A line counts as in the log once the memo has put it into its document.
             QObject::connect(&memo, &qm::LogMemo::flushed, [this] {
@@ -305,6 +308,7 @@ int main(int argc, char** argv) {
     qm::IgnoreSigpipe();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    qm::RegisterFonts();
 
     // The tool folders as the build lays them out, here in a folder of the benchmark's own.
     TempDir tools;

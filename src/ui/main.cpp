@@ -11,6 +11,9 @@
 int main(int argc, char* argv[]) {
     // A write to a pipe whose reader has gone must fail, not end the program.
     qm::IgnoreSigpipe();
+    // The program runs on the glib event dispatcher, which every wait of it is tested with; Qt's own
+    // dispatcher, chosen by this variable, has been seen to miss the wake-up at the end of a run.
+    qunsetenv("QT_NO_GLIB");
     QApplication app(argc, argv);
     Q_INIT_RESOURCE(quillmere);
     qm::RegisterFonts();
