@@ -215,10 +215,15 @@ void FormStorage::restorePlacement(SettingsKey* key) {
     form_.setWindowState(StateForShowCommand(showCmd));
 }
 
+std::optional<PropertyKind> FormStorage::controlOf(const StoredProperty& prop,
+                                                   std::unique_ptr<FormControl>& control) {
+    control = form_.findControl(prop.component);
+    return control ? control->propertyKind(prop.property) : std::nullopt;
+}
+
 void FormStorage::restoreProperty(SettingsKey* key, const StoredProperty& prop) {
-    const std::unique_ptr<FormControl> control = form_.findControl(prop.component);
-    if (!control) return;
-    const auto kind = control->propertyKind(prop.property);
+    std::unique_ptr<FormControl> control;
+    const auto kind = controlOf(prop, control);
     if (!kind) return;
     switch (*kind) {
         case PropertyKind::Truth:
@@ -324,9 +329,8 @@ void FormStorage::savePlacement(SettingsKey& key) {
 
 void FormStorage::saveProperty(SettingsKey& key, const StoredProperty& prop,
                                std::vector<std::string>& problems) {
-    const std::unique_ptr<FormControl> control = form_.findControl(prop.component);
-    if (!control) return;
-    const auto kind = control->propertyKind(prop.property);
+    std::unique_ptr<FormControl> control;
+    const auto kind = controlOf(prop, control);
     if (!kind) return;
     switch (*kind) {
         case PropertyKind::Truth:

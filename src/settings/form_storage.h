@@ -89,6 +89,8 @@ class FormStorage {
 
   private:
     void restorePlacement(SettingsKey* key);
+    // The window's control of the entry and the kind of its property; nullopt when either is missing.
+    std::optional<PropertyKind> controlOf(const StoredProperty& prop, std::unique_ptr<FormControl>& control);
     void restoreProperty(SettingsKey* key, const StoredProperty& prop);
     void restoreSecret(SettingsKey* key, FormControl& control, const StoredProperty& prop);
     void savePlacement(SettingsKey& key);
