@@ -160,9 +160,7 @@ struct Engine {
         : log(kind),
           step(process, ui, buttons, qm::PosixProfile(), [runtimeFolder] { return runtimeFolder; }),
           action(qm::ConvertRoles{settings, log, boxes, entries, progress, step, process.Environment, state},
-                 qm::PosixProfile(), toolFolder) {
-        qm::ConnectProcessEvents(process, log, buttons);
-    }
+                 qm::PosixProfile(), toolFolder) {}
 
     QtUiThread ui;
     qm::TJvCreateProcess process{ui};

@@ -2,11 +2,29 @@
 
 namespace qm {
 
+namespace {
+
+// Each component that waits for a run is asked to close it; a ready one would refuse the request.
+void CloseRunningProcesses(const CancelRoles& roles) {
+    for (TJvCreateProcess* process : roles.processes) {
+        if (process->State() != TJvProcessState::ready) process->CloseRequest();
+    }
+}
+
+}  // namespace
+
+bool AllReady(const std::vector<TJvCreateProcess*>& processes) {
+    for (const TJvCreateProcess* process : processes) {
+        if (process->State() != TJvProcessState::ready) return false;
+    }
+    return true;
+}
+
 void JvTransparentButton26Click(const CancelRoles& roles) {
     roles.state.CancelRequested = true;
     roles.status.setText(kCancelStatusText);
     roles.progress.stop();
-    if (roles.process.State() != TJvProcessState::ready) roles.process.CloseRequest();
+    CloseRunningProcesses(roles);
     roles.buttons.setCancelEnabled(false);
     roles.waitDialog.show();
 }
@@ -16,7 +34,7 @@ void FormClose(const CancelRoles& roles) {
     roles.progress.stop();
     roles.buttons.setCancelEnabled(false);
     roles.status.setText(kCloseStatusText);
-    if (roles.process.State() != TJvProcessState::ready) roles.process.CloseRequest();
+    CloseRunningProcesses(roles);
     roles.waitDialog.show();
 }
 

@@ -3,6 +3,9 @@
 // entries, ask the started process to close and show the wait dialog until no process is waited for. The
 // converter run in progress finishes.
 
+#include <functional>
+#include <vector>
+
 #include "conversion/conversion_state.h"
 #include "conversion/window_roles.h"
 #include "platform/JvCreateProcess.h"
@@ -19,13 +22,37 @@ class WaitDialog {
     virtual void show() = 0;
 };
 
+// The wait dialog's rule apart from its window: each showing starts the bar at 0; at every tick of its
+// one-second timer the bar climbs 2 (up to 100), then the dialog hides once no process is waited for.
+class WaitDialogRule {
+  public:
+    // `ready`: no process component of the conversion waits for a run.
+    explicit WaitDialogRule(std::function<bool()> ready) : ready_(std::move(ready)) {}
+
+    void Shown() { percent_ = 0; }
+    // One tick; true when the dialog hides now.
+    bool Tick() {
+        if (percent_ < 100) percent_ += 2;
+        return ready_();
+    }
+    int Percent() const { return percent_; }
+
+  private:
+    std::function<bool()> ready_;
+    int percent_ = 0;
+};
+
+// Every one of the components is ready.
+bool AllReady(const std::vector<TJvCreateProcess*>& processes);
+
 // The main window's parts that Cancel and Close change.
 struct CancelRoles {
     ConversionState& state;
     StatusLine& status;
     ProgressAnimation& progress;
     ConvertButtons& buttons;
-    TJvCreateProcess& process;
+    // The conversion's process components: the window's own, then those of further runs at once.
+    std::vector<TJvCreateProcess*> processes;
     WaitDialog& waitDialog;
 };
 

@@ -1,7 +1,10 @@
 #pragma once
 // The conversion texts and the cancel flag that the main window holds between the steps of a press.
 
+#include <memory>
 #include <string>
+
+#include "conversion/window_roles.h"
 
 namespace qm {
 
@@ -13,11 +16,16 @@ struct ConversionState {
     std::string FileArgs;          // path arguments of the current PDF
 };
 
-// The second half of Export: writes the script for the current file, runs it and waits for its end.
+// The second half of Export: writes the script for the current file, runs it and waits as long as no
+// further run may start. With one run at a time that is until this run has ended and its script is gone.
 class RunStep {
   public:
     virtual ~RunStep() = default;
-    virtual void Run(const ConversionState& state) = 0;
+    // Waits until the next file may start and gives the log its lines go to.
+    virtual std::shared_ptr<FileLog> NextFile(Log& log) = 0;
+    virtual void Run(const ConversionState& state, std::shared_ptr<FileLog> lines) = 0;
+    // Waits until every run that was started has ended.
+    virtual void Finish() = 0;
 };
 
 }  // namespace qm

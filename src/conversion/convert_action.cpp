@@ -19,12 +19,8 @@ constexpr const char* kListEmpty = "In der Liste sind keine Dateien/Ordner zum K
 constexpr const char* kNothingSelected = "Sie haben keine Datei zum konvertieren ausgewählt.";
 constexpr const char* kBannerStart = "Beginne Konvertierung...";
 constexpr const char* kNoFilesIn = "Keine PDF-Dateien in ";
-
-// The folders that PATH gains, in the profile's spelling: the Ghostscript programs, then the converter's.
-std::string ToolSearchFolders(const Profile& profile, const std::string& toolFolder,
-                              const std::string& converterFolder) {
-    return toolFolder + std::string(profile.ghostscriptBin) + profile.listSeparator + converterFolder;
-}
+constexpr const char* kOverwritten = "Achtung: ";
+constexpr const char* kOverwrittenEnd = " wird überschrieben";
 
 std::string GsLibValue(const Profile& profile, const std::string& toolFolder) {
     return toolFolder + std::string(profile.ghostscriptLib) + profile.listSeparator + toolFolder +
@@ -38,9 +34,14 @@ int ProgressTick(int position) {
     return std::clamp(position + 10, 0, 100);
 }
 
-std::string PathEntry(const Profile& profile, const std::string& toolFolder,
-                      const std::string& converterFolder, const std::optional<std::string>& inheritedPath) {
-    const std::string tools = ToolSearchFolders(profile, toolFolder, converterFolder);
+std::string ToolSearchFolders(const Profile& profile, const std::string& toolFolder,
+                              const std::string& converterFolder, bool withGhostscript) {
+    if (!withGhostscript) return converterFolder;
+    return toolFolder + std::string(profile.ghostscriptBin) + profile.listSeparator + converterFolder;
+}
+
+std::string PathEntry(const Profile& profile, const std::string& tools,
+                      const std::optional<std::string>& inheritedPath) {
     if (profile.kind == ProfileKind::Windows)
         return "PATH=" + inheritedPath.value_or("") + profile.listSeparator + tools;
     // Tool folders first: appended, the system's own converter would win over the one the user chose. An
@@ -50,9 +51,7 @@ std::string PathEntry(const Profile& profile, const std::string& toolFolder,
     return entry;
 }
 
-std::string PathLineFor(const Profile& profile, const std::string& toolFolder,
-                        const std::string& converterFolder) {
-    const std::string tools = ToolSearchFolders(profile, toolFolder, converterFolder);
+std::string PathLineFor(const Profile& profile, const std::string& tools) {
     if (profile.kind == ProfileKind::Windows) return "SET \"PATH=%PATH%;" + PercentDoubled(tools) + "\"";
     return "export PATH=" + QuoteArgument(profile, tools) + "\"${PATH:+:$PATH}\"";
 }
@@ -81,10 +80,11 @@ void ConvertAction::Press() {
     state.OptionString.clear();
     state.PathLine.clear();
     state.GsLibLine.clear();
+    outputs_.clear();
 
     std::string converterPath;
     if (!CheckTools(converterPath)) return;
-    if (!roles_.settings.chkGS()) PrepareToolFolders(converterPath);
+    PrepareToolFolders(converterPath, !roles_.settings.chkGS());
 
     roles_.progress.start();
     // However the press ends from here on: the bar back to 0 and the animation stopped.
@@ -95,6 +95,7 @@ void ConvertAction::Press() {
             progress.stop();
         }
     } endAnimation{roles_.progress};
+    xml_ = roles_.settings.chkXML();
     BuildOptionString(profile_, roles_.settings, converterPath, state.OptionString);
     if (roles_.entries.count() == 0) {
         roles_.messageBox.showError(kListEmpty);
@@ -103,7 +104,14 @@ void ConvertAction::Press() {
     roles_.log.append(kBannerRule);
     roles_.log.append(kBannerStart);
     roles_.log.append(kBannerRule);
-    ConvertEntries();
+    try {
+        ConvertEntries();
+    } catch (...) {
+        // The runs already going finish before the failure is reported.
+        roles_.runStep.Finish();
+        throw;
+    }
+    roles_.runStep.Finish();
 }
 
 bool ConvertAction::CheckTools(std::string& converterPath) {
@@ -135,35 +143,42 @@ bool ConvertAction::CheckTools(std::string& converterPath) {
     return true;
 }
 
-void ConvertAction::PrepareToolFolders(const std::string& converterPath) {
+void ConvertAction::PrepareToolFolders(const std::string& converterPath, bool withGhostscript) {
     const std::string converterFolder = WithTrailingSeparator(profile_, FolderPart(profile_, converterPath));
+    const std::string tools = ToolSearchFolders(profile_, toolFolder_, converterFolder, withGhostscript);
     ConversionState& state = roles_.state;
-    std::string pathEntry = PathEntry(profile_, toolFolder_, converterFolder, readPath_());
-    state.PathLine = PathLineFor(profile_, toolFolder_, converterFolder);
+    // The converter's folder goes first also with the user's own Ghostscript: otherwise the inherited
+    // PATH would pick whatever converter it holds instead of the one that was checked.
+    std::string pathEntry = PathEntry(profile_, tools, readPath_());
+    state.PathLine = PathLineFor(profile_, tools);
     roles_.environment.push_back(std::move(pathEntry));
+    if (!withGhostscript) return;
     state.GsLibLine = GsLibLineFor(profile_, toolFolder_);
     roles_.environment.push_back(GsLibEntry(profile_, toolFolder_));
 }
 
 void ConvertAction::ConvertEntries() {
+    // The entries of the press are the texts at the press: entries added, deleted or cleared during the
+    // run neither join it nor shift what it converts.
+    std::vector<std::string> entries;
     if (roles_.settings.chkSelected()) {
         const int selected = roles_.entries.selected();
-        if (selected < 0)
+        if (selected < 0) {
             roles_.messageBox.showError(kNothingSelected);
-        else
-            Export(selected);
-        return;
+            return;
+        }
+        entries.push_back(roles_.entries.item(selected));
+    } else {
+        const int count = roles_.entries.count();
+        for (int index = 0; index < count; ++index) entries.push_back(roles_.entries.item(index));
     }
-    // The count is taken once: entries added during the run wait for the next press.
-    const int count = roles_.entries.count();
-    for (int index = 0; index < count; ++index) Export(index);
+    for (const std::string& entry : entries) Export(entry);
 }
 
-void ConvertAction::Export(int index) {
+void ConvertAction::Export(const std::string& entry) {
     ConversionState& state = roles_.state;
     if (state.CancelRequested) return;
     state.FileArgs.clear();
-    const std::string entry = roles_.entries.item(index);
     const std::vector<std::string> files = ExpandEntry(entry, roles_.settings.chkSubDirs());
     if (files.empty()) {
         roles_.log.append(kNoFilesIn + entry);
@@ -175,30 +190,36 @@ void ConvertAction::Export(int index) {
 }
 
 bool ConvertAction::ConvertFile(const std::string& file) {
-    roles_.log.append(file);
+    const std::shared_ptr<FileLog> lines = roles_.runStep.NextFile(roles_.log);
+    lines->append(file);
     // Read afresh for every file: a change made during the previous file's run applies from here on.
     ConversionSettings& settings = roles_.settings;
     const std::string outDir = settings.edtOutDir();
     const std::string pdfArg = QuotePath(profile_, file);
     ConversionState& state = roles_.state;
+    std::string output;
     if (outDir.empty() || !settings.chkOutPath()) {
         state.FileArgs = pdfArg;
     } else if (!settings.chkNewFolder()) {
-        state.FileArgs = pdfArg + " " + QuotePath(profile_, outDir + HtmlName(profile_, file));
+        output = JoinPath(profile_, outDir, OutputName(profile_, file, xml_));
     } else {
         // A file named "...pdf" has the base name "..": its folder would be the output folder's parent, so
         // a name found in the input would place output outside the output folder. It takes its full name.
         std::string folderName = BaseName(profile_, file);
         if (folderName == "..") folderName = FileNamePart(profile_, file);
-        const std::string folder = outDir + folderName;
+        const std::string folder = JoinPath(profile_, outDir, folderName);
         if (!FolderExists(folder) && !CreateFolder(folder)) {
+            lines->flush();
             roles_.messageBox.showError("Konnte Verzeichnis " + folder + " nicht anlegen. Abbruch.");
             return false;
         }
-        state.FileArgs =
-            pdfArg + " " + QuotePath(profile_, folder + profile_.separator + HtmlName(profile_, file));
+        output = JoinPath(profile_, folder, OutputName(profile_, file, xml_));
     }
-    roles_.runStep.Run(state);
+    if (!output.empty()) {
+        state.FileArgs = pdfArg + " " + QuotePath(profile_, output);
+        if (!outputs_.insert(output).second) lines->append(kOverwritten + output + kOverwrittenEnd);
+    }
+    roles_.runStep.Run(state, lines);
     return true;
 }
 

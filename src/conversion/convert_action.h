@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -19,12 +20,18 @@ namespace qm {
 // of 10, held within 0 to 100.
 int ProgressTick(int position);
 
-// The environment entries and script lines that put the tool folders in front of the converter's process.
-// `inheritedPath` is the program's own PATH (nullopt when unset); `converterFolder` ends in a separator.
-std::string PathEntry(const Profile& profile, const std::string& toolFolder,
-                      const std::string& converterFolder, const std::optional<std::string>& inheritedPath);
-std::string PathLineFor(const Profile& profile, const std::string& toolFolder,
-                        const std::string& converterFolder);
+// The folders that PATH gains, in the profile's spelling: the Ghostscript programs beside the program
+// (left out when the user's own Ghostscript is used), then the converter's folder, which ends in a
+// separator.
+std::string ToolSearchFolders(const Profile& profile, const std::string& toolFolder,
+                              const std::string& converterFolder, bool withGhostscript = true);
+
+// The environment entry and script line that put `searchFolders` in front of the converter's process
+// (in the Windows profile: after the inherited PATH). `inheritedPath` is the program's own PATH (nullopt
+// when unset).
+std::string PathEntry(const Profile& profile, const std::string& searchFolders,
+                      const std::optional<std::string>& inheritedPath);
+std::string PathLineFor(const Profile& profile, const std::string& searchFolders);
 std::string GsLibEntry(const Profile& profile, const std::string& toolFolder);
 std::string GsLibLineFor(const Profile& profile, const std::string& toolFolder);
 
@@ -52,15 +59,15 @@ class ConvertAction {
     // progress bar has been stopped and reset; the caller shows them in the default error report.
     void Press();
 
-    // Converts the entry at `index` (0-based). Throws ListIndexError past the end of the list; errors of
-    // the run step pass out unchanged.
-    void Export(int index);
+    // Converts one entry of the list, its text as it stood at the press. Errors of the run step pass out
+    // unchanged.
+    void Export(const std::string& entry);
 
     static PathReader DefaultPathReader();
 
   private:
     bool CheckTools(std::string& converterPath);
-    void PrepareToolFolders(const std::string& converterPath);
+    void PrepareToolFolders(const std::string& converterPath, bool withGhostscript);
     void ConvertEntries();
     bool ConvertFile(const std::string& file);
 
@@ -68,6 +75,9 @@ class ConvertAction {
     const Profile& profile_;
     std::string toolFolder_;
     PathReader readPath_;
+    // Of the press in progress: whether the converter writes XML, and the output paths handed out so far.
+    bool xml_ = false;
+    std::set<std::string> outputs_;
 };
 
 }  // namespace qm

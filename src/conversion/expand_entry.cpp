@@ -1,6 +1,8 @@
 #include "conversion/expand_entry.h"
 
+#include <algorithm>
 #include <set>
+#include <utility>
 
 #include "conversion/profile.h"
 #include "platform/files.h"
@@ -42,25 +44,50 @@ char32_t Folded(char32_t c) {
     }
 }
 
-// The folders to search: the entry's own, then, when recursing, every subfolder level by level. Each real
-// folder is taken once, so a symbolic link back up the tree ends instead of looping.
-std::vector<std::string> FolderQueue(const Profile& profile, const std::string& root, bool recurse) {
-    std::vector<std::string> queue{root};
-    if (!recurse) return queue;
-    std::set<FolderId> seen;
-    if (auto id = IdentifyFolder(root)) seen.insert(*id);
-    for (std::size_t i = 0; i < queue.size(); ++i) {
-        // Copied: push_back below may move the queue's strings.
-        const std::string folder = queue[i];
-        for (const FolderEntry& entry : ListFolder(folder)) {
-            if (!entry.isFolder || entry.name.starts_with('.')) continue;
-            std::string sub = folder + entry.name + profile.separator;
-            auto id = IdentifyFolder(sub);
-            if (!id || !seen.insert(*id).second) continue;
-            queue.push_back(std::move(sub));
-        }
+// The upper-case form of the same letters, for the listing order.
+char32_t Upper(char32_t c) {
+    if (c >= U'a' && c <= U'z') return c - 0x20;
+    if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return c - 0x20;  // à to þ, not ÷
+    switch (c) {
+        case 0x153:  // œ
+        case 0x161:  // š
+        case 0x17E:  // ž
+            return c - 1;
+        case 0xFF:  // ÿ
+            return 0x178;
+        default:
+            return c;
     }
-    return queue;
+}
+
+std::u32string UpperForm(std::string_view name) {
+    std::u32string form = CodePoints(name);
+    for (char32_t& c : form) c = Upper(c);
+    return form;
+}
+
+// Sorted as a Windows folder lists names: by their upper-case forms, code point by code point, ties by
+// the names themselves.
+template <typename Item, typename NameOf>
+void SortInListingOrder(std::vector<Item>& items, NameOf nameOf) {
+    std::vector<std::pair<std::u32string, std::size_t>> keys;
+    keys.reserve(items.size());
+    for (std::size_t i = 0; i < items.size(); ++i) keys.emplace_back(UpperForm(nameOf(items[i])), i);
+    std::sort(keys.begin(), keys.end(), [&](const auto& a, const auto& b) {
+        if (a.first != b.first) return a.first < b.first;
+        return nameOf(items[a.second]) < nameOf(items[b.second]);
+    });
+    std::vector<Item> sorted;
+    sorted.reserve(items.size());
+    for (const auto& key : keys) sorted.push_back(std::move(items[key.second]));
+    items = std::move(sorted);
+}
+
+// The system's own order is a hash order that differs from folder to folder.
+std::vector<FolderEntry> SortedListing(const std::string& folder) {
+    std::vector<FolderEntry> entries = ListFolder(folder);
+    SortInListingOrder(entries, [](const FolderEntry& entry) -> const std::string& { return entry.name; });
+    return entries;
 }
 
 }  // namespace
@@ -89,14 +116,33 @@ bool MatchesMask(std::string_view maskText, std::string_view nameText) {
     return m == mask.size();
 }
 
+std::vector<std::string> ListingOrder(std::vector<std::string> names) {
+    SortInListingOrder(names, [](const std::string& name) -> const std::string& { return name; });
+    return names;
+}
+
 std::vector<std::string> ExpandEntry(const std::string& entry, bool recurse) {
     const Profile& profile = HostProfile();
     const std::string root = EntryFolderPart(profile, entry);
     const std::string mask = entry.substr(root.size());
     std::vector<std::string> files;
     if (mask.empty()) return files;
-    for (const std::string& folder : FolderQueue(profile, root, recurse)) {
-        for (const FolderEntry& found : ListFolder(folder)) {
+    // The folders come level by level: each one's matches, while its subfolders join the end of the queue.
+    // Each real folder is taken once, so a symbolic link back up the tree ends instead of looping.
+    std::vector<std::string> queue{root};
+    std::set<FolderId> seen;
+    if (recurse) {
+        if (auto id = IdentifyFolder(root)) seen.insert(*id);
+    }
+    for (std::size_t i = 0; i < queue.size(); ++i) {
+        // Copied: push_back below may move the queue's strings.
+        const std::string folder = queue[i];
+        for (const FolderEntry& found : SortedListing(folder)) {
+            if (recurse && found.isFolder && !found.name.starts_with('.')) {
+                std::string sub = folder + found.name + profile.separator;
+                auto id = IdentifyFolder(sub);
+                if (id && seen.insert(*id).second) queue.push_back(std::move(sub));
+            }
             if (MatchesMask(mask, found.name)) files.push_back(folder + found.name);
         }
     }

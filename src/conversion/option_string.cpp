@@ -11,11 +11,12 @@ void PutInFront(std::string& text, const std::string& piece) {
     text.insert(0, piece);
 }
 
-// A page field adds its switch only when it is a whole number above 0; the piece carries the text as
-// typed, not the number read from it.
+// A page field adds its switch only when it is a whole number above 0. The piece carries that number in
+// decimal: the converter itself rejects " 2", "$A" or "0x1" and would convert nothing.
 void PutPageInFront(const Profile& profile, std::string& text, const char* literal, const std::string& page) {
     if (page.empty()) return;
-    if (StrToInt(page) > 0) PutInFront(text, literal + QuoteArgument(profile, page));
+    const int number = StrToInt(page);
+    if (number > 0) PutInFront(text, literal + QuoteArgument(profile, std::to_string(number)));
 }
 
 // A valued switch counts only with a value; the flag is tested before its field is read.

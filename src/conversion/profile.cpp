@@ -106,7 +106,21 @@ std::string BaseName(const Profile& profile, std::string_view path) {
 }
 
 std::string HtmlName(const Profile& profile, std::string_view path) {
-    return BaseName(profile, path) + ".HTML";
+    return OutputName(profile, path, false);
+}
+
+std::string OutputName(const Profile& profile, std::string_view path, bool xml) {
+    // The converter strips ".XML" for its XML output; given ".HTML" it would write "name.HTML.xml", whose
+    // links name files that never exist.
+    return BaseName(profile, path) + (xml ? ".XML" : ".HTML");
+}
+
+std::string JoinPath(const Profile& profile, std::string_view folder, std::string_view name) {
+    std::string path(folder);
+    while (path.size() > 1 && IsSeparator(profile, path.back()) &&
+           IsSeparator(profile, path[path.size() - 2]))
+        path.pop_back();
+    return WithTrailingSeparator(profile, path) + std::string(name);
 }
 
 std::string ToolFolder(const Profile& profile, std::string_view executablePath) {

@@ -55,6 +55,14 @@ std::string BaseName(const Profile& profile, std::string_view path);
 // The base name followed by ".HTML".
 std::string HtmlName(const Profile& profile, std::string_view path);
 
+// The output file's name in an output folder: the base name followed by ".HTML", or by ".XML" for XML
+// output.
+std::string OutputName(const Profile& profile, std::string_view path, bool xml);
+
+// The folder text, exactly one separator, then the name; the folder text as typed may end in none or in
+// several.
+std::string JoinPath(const Profile& profile, std::string_view folder, std::string_view name);
+
 // The folder part of the program's executable, with trailing separator.
 std::string ToolFolder(const Profile& profile, std::string_view executablePath);
 

@@ -2,6 +2,9 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+
+#include "conversion/cancel.h"
 #include "platform/files.h"
 #include "platform/runtime_folder.h"
 #include "platform/text.h"
@@ -22,11 +25,19 @@ std::string ScriptText(const Profile& profile, const ConversionState& state) {
     return text;
 }
 
-std::string ScriptPath(const Profile& profile, std::string_view folder) {
+std::string ScriptPath(const Profile& profile, std::string_view folder, std::size_t slot) {
     std::string path(folder);
     if (!path.empty() && IsSeparator(profile, path.back())) path.pop_back();
     path += profile.separator;
-    path += profile.scriptFileName;
+    std::string_view name = profile.scriptFileName;
+    if (slot == 0) {
+        path += name;
+    } else {
+        const std::size_t dot = name.rfind('.');
+        path += name.substr(0, dot);
+        path += "-" + std::to_string(slot + 1);
+        path += name.substr(dot);
+    }
     return path;
 }
 
@@ -56,52 +67,125 @@ void ApplyFamilySettings(TJvCreateProcess& process, WindowsFamily family) {
     process.StartupInfo.DefaultWindowState = false;
 }
 
+// One process component with the script of its runs.
+struct ScriptRunStep::Slot {
+    std::size_t index = 0;
+    TJvCreateProcess* process = nullptr;
+    std::unique_ptr<TJvCreateProcess> owned;  // beside the window's own
+    bool busy = false;
+    std::string script;
+};
+
 ScriptRunStep::ScriptRunStep(TJvCreateProcess& process, UiThread& ui, ConvertButtons& buttons,
                              const Profile& profile, FolderSource folder, VariableReader readVariable,
-                             WindowsFamily family)
-    : process_(process),
-      ui_(ui),
+                             WindowsFamily family, JobCount jobs)
+    : ui_(ui),
       buttons_(buttons),
       profile_(profile),
       folder_(std::move(folder)),
       readVariable_(std::move(readVariable)),
-      family_(family) {}
+      family_(family),
+      jobs_(std::move(jobs)) {
+    auto first = std::make_unique<Slot>();
+    first->process = &process;
+    slots_.push_back(std::move(first));
+}
+
+ScriptRunStep::~ScriptRunStep() = default;
 
 ScriptRunStep::FolderSource ScriptRunStep::DefaultFolderSource() {
-    return [] { return PrivateRuntimeFolder(); };
+    return [] {
+        // Made at the first conversion, removed when the program ends.
+        static OwnRuntimeFolder folder;
+        return folder.path();
+    };
 }
 
 ScriptRunStep::VariableReader ScriptRunStep::DefaultVariableReader() {
     return [](const std::string& name) { return EnvironmentVariable(name); };
 }
 
-void ScriptRunStep::Run(const ConversionState& state) {
-    buttons_.setConvertEnabled(false);
-    buttons_.setCancelCaptionRed(true);
-    std::string scriptPath;
-    try {
-        scriptPath = ScriptPath(profile_, folder_());
-        WriteAllAndClose(CreatePrivateFile(scriptPath), ScriptText(profile_, state), scriptPath);
-        process_.CommandLine =
-            PosixCommandLine(InterpreterPath(profile_, readVariable_("COMSPEC")), scriptPath);
-        ApplyFamilySettings(process_, family_);
-        process_.SetWaitForTerminate(true);
-        process_.Run();
-        // Everything that ends the wait (the run's end) arrives as an event; between events the thread
-        // sleeps.
-        ui_.processEventsUntil([this] { return process_.State() != TJvProcessState::waiting; });
-    } catch (...) {
-        CleanUp(scriptPath);
-        throw;
-    }
-    CleanUp(scriptPath);
+std::vector<TJvCreateProcess*> ScriptRunStep::Processes() const {
+    std::vector<TJvCreateProcess*> processes;
+    for (const auto& slot : slots_) processes.push_back(slot->process);
+    return processes;
 }
 
-void ScriptRunStep::CleanUp(const std::string& scriptPath) {
-    buttons_.setConvertEnabled(true);
-    buttons_.setCancelCaptionRed(false);
-    // A script that cannot be removed is replaced by the next run step: the result is ignored.
-    if (!scriptPath.empty()) (void)::unlink(scriptPath.c_str());
+bool ScriptRunStep::AllReady() const {
+    return qm::AllReady(Processes());
+}
+
+std::shared_ptr<FileLog> ScriptRunStep::NextFile(Log& log) {
+    allowed_ = std::clamp(jobs_ ? jobs_() : 1, 1, 64);
+    ui_.processEventsUntil([this] { return active_ < allowed_; });
+    return std::make_shared<FileLog>(log, allowed_ > 1);
+}
+
+ScriptRunStep::Slot& ScriptRunStep::FreeSlot() {
+    for (auto& slot : slots_) {
+        if (!slot->busy && slot->process->State() == TJvProcessState::ready) return *slot;
+    }
+    auto slot = std::make_unique<Slot>();
+    slot->index = slots_.size();
+    slot->owned = std::make_unique<TJvCreateProcess>(ui_);
+    slot->process = slot->owned.get();
+    slots_.push_back(std::move(slot));
+    return *slots_.back();
+}
+
+void ScriptRunStep::Run(const ConversionState& state, std::shared_ptr<FileLog> lines) {
+    Slot& slot = FreeSlot();
+    buttons_.setConvertEnabled(false);
+    buttons_.setCancelCaptionRed(true);
+    slot.busy = true;
+    ++active_;
+    try {
+        slot.script = ScriptPath(profile_, folder_(), slot.index);
+        WriteAllAndClose(CreatePrivateFile(slot.script), ScriptText(profile_, state), slot.script);
+        TJvCreateProcess& process = *slot.process;
+        // The Convert action fills the window's own component's environment; every run gets the same.
+        if (slot.owned) process.Environment = slots_.front()->process->Environment;
+        process.CommandLine =
+            PosixCommandLine(InterpreterPath(profile_, readVariable_("COMSPEC")), slot.script);
+        ApplyFamilySettings(process, family_);
+        process.SetWaitForTerminate(true);
+        process.OnRead = [lines](TJvCreateProcess&, const std::string& S, bool StartsOnNewLine) {
+            JvCreateProcess1Read(*lines, S, StartsOnNewLine);
+        };
+        process.OnTerminate = [this, &slot, lines](TJvCreateProcess&, int ExitCode) {
+            // The clean-up follows the end banner, however the handler is left.
+            struct CleanUp {
+                ScriptRunStep& step;
+                Slot& slot;
+                ~CleanUp() { step.EndRun(slot); }
+            } cleanUp{*this, slot};
+            JvCreateProcess1Terminate(*lines, buttons_, ExitCode);
+            lines->flush();
+        };
+        process.Run();
+    } catch (...) {
+        EndRun(slot);
+        throw;
+    }
+    // The run's end arrives as an event; between events the thread sleeps.
+    ui_.processEventsUntil([this] { return active_ < allowed_; });
+}
+
+void ScriptRunStep::Finish() {
+    ui_.processEventsUntil([this] { return active_ == 0; });
+}
+
+void ScriptRunStep::EndRun(Slot& slot) {
+    if (!slot.busy) return;
+    slot.busy = false;
+    --active_;
+    if (active_ == 0) {
+        buttons_.setConvertEnabled(true);
+        buttons_.setCancelCaptionRed(false);
+    }
+    // A script that cannot be removed is replaced by the next run of its slot: the result is ignored.
+    if (!slot.script.empty()) (void)::unlink(slot.script.c_str());
+    slot.script.clear();
 }
 
 void JvCreateProcess1Read(Log& log, const std::string& S, bool /*StartsOnNewLine*/) {
@@ -117,15 +201,6 @@ void AppendEndBanner(Log& log) {
     log.append(kBannerRule);
     log.append(kEndBannerText);
     log.append(kBannerRule);
-}
-
-void ConnectProcessEvents(TJvCreateProcess& process, Log& log, ConvertButtons& buttons) {
-    process.OnRead = [&log](TJvCreateProcess&, const std::string& S, bool StartsOnNewLine) {
-        JvCreateProcess1Read(log, S, StartsOnNewLine);
-    };
-    process.OnTerminate = [&log, &buttons](TJvCreateProcess&, int ExitCode) {
-        JvCreateProcess1Terminate(log, buttons, ExitCode);
-    };
 }
 
 }  // namespace qm

@@ -1,10 +1,11 @@
 #pragma once
-// The second half of Export for one file: the four-line script in the user's private folder, the command
-// interpreter started on it through the main window's process component, the wait for the run's end while
-// the window keeps handling its events, and the clean-up however the step is left. Also the main window's
-// two handlers of the component's events.
+// The second half of Export for one file: the four-line script in the program's private folder, the
+// command interpreter started on it through a process component, the wait while the window keeps handling
+// its events, and the clean-up however the run ends. Also the main window's two handlers of the
+// component's events.
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,8 +31,9 @@ WindowsFamily HostWindowsFamily();
 std::string ScriptText(const Profile& profile, const ConversionState& state);
 
 // The folder without a trailing separator, then the separator and the script's file name. The empty
-// folder gives the script in the root folder.
-std::string ScriptPath(const Profile& profile, std::string_view folder);
+// folder gives the script in the root folder. Runs beside the first (`slot` 1 on) get names of their own:
+// "kvxConvert-2.sh", ...
+std::string ScriptPath(const Profile& profile, std::string_view folder, std::size_t slot = 0);
 
 // COMSPEC when it is set and not empty, else the profile's default interpreter.
 std::string InterpreterPath(const Profile& profile, const std::optional<std::string>& comspec);
@@ -47,48 +49,69 @@ std::vector<std::string> PosixCommandLine(std::string_view interpreter, std::str
 // On every system but 95, 98 and ME: output redirected, the window hidden. Never undone.
 void ApplyFamilySettings(TJvCreateProcess& process, WindowsFamily family);
 
+// Runs the files' scripts, up to the number of jobs at once (read as each file begins; 1 unless told).
+// The first run goes through the window's own process component, each further one at once through a
+// component and a script of its own.
 class ScriptRunStep : public RunStep {
   public:
-    // The folder the script goes into; throws InOutError when there is none.
+    // The folder the scripts go into; throws InOutError when there is none.
     using FolderSource = std::function<std::string()>;
     // The program's environment variable; nullopt when it is not set.
     using VariableReader = std::function<std::optional<std::string>(const std::string&)>;
+    // How many runs may go at once (held within 1 to 64).
+    using JobCount = std::function<int()>;
 
     ScriptRunStep(TJvCreateProcess& process, UiThread& ui, ConvertButtons& buttons,
                   const Profile& profile = HostProfile(), FolderSource folder = DefaultFolderSource(),
                   VariableReader readVariable = DefaultVariableReader(),
-                  WindowsFamily family = HostWindowsFamily());
+                  WindowsFamily family = HostWindowsFamily(), JobCount jobs = {});
+    ~ScriptRunStep() override;
 
-    // Writes the script, runs it and waits until the run has ended; the script is gone when this returns.
-    // An InOutError (script) or OsError (start) passes out after the clean-up.
-    void Run(const ConversionState& state) override;
+    // While several runs go at once the file's lines are gathered, else they pass straight to `log`.
+    std::shared_ptr<FileLog> NextFile(Log& log) override;
+    // Writes the script, starts the run and waits until the next file may start: with one job until the
+    // run has ended and its script is gone. An InOutError (script) or OsError (start) passes out after the
+    // clean-up.
+    void Run(const ConversionState& state, std::shared_ptr<FileLog> lines) override;
+    void Finish() override;
 
-    static FolderSource DefaultFolderSource();  // the user's private runtime folder
+    void setJobs(JobCount jobs) { jobs_ = std::move(jobs); }
+
+    // Every process component of the step, the window's own first.
+    std::vector<TJvCreateProcess*> Processes() const;
+    // No component is waiting for a run.
+    bool AllReady() const;
+    // Runs going now.
+    int Active() const { return active_; }
+
+    static FolderSource DefaultFolderSource();  // the program's own folder in the private runtime folder
     static VariableReader DefaultVariableReader();
 
   private:
-    void CleanUp(const std::string& scriptPath);
+    struct Slot;
+    Slot& FreeSlot();
+    void EndRun(Slot& slot);
 
-    TJvCreateProcess& process_;
     UiThread& ui_;
     ConvertButtons& buttons_;
     const Profile& profile_;
     FolderSource folder_;
     VariableReader readVariable_;
     WindowsFamily family_;
+    JobCount jobs_;
+    std::vector<std::unique_ptr<Slot>> slots_;
+    int active_ = 0;
+    int allowed_ = 1;  // the jobs read when the current file began
 };
 
-// OnRead of JvCreateProcess1: every report is a new log line, whatever StartsOnNewLine says.
 // The three lines that close a run in the log.
 void AppendEndBanner(Log& log);
 
+// OnRead of JvCreateProcess1: every report is a new log line, whatever StartsOnNewLine says.
 void JvCreateProcess1Read(Log& log, const std::string& S, bool StartsOnNewLine);
 
 // OnTerminate of JvCreateProcess1: the Cancel button enabled again, then the end banner. ExitCode is not
 // used.
 void JvCreateProcess1Terminate(Log& log, ConvertButtons& buttons, int ExitCode);
-
-// Sets the component's OnRead and OnTerminate to the two handlers above.
-void ConnectProcessEvents(TJvCreateProcess& process, Log& log, ConvertButtons& buttons);
 
 }  // namespace qm

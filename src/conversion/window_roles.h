@@ -4,6 +4,8 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace qm {
 
@@ -22,6 +24,30 @@ class MessageBox {
   public:
     virtual ~MessageBox() = default;
     virtual void showError(const std::string& text) = 0;
+};
+
+// The lines of one file's conversion: its path, the converter's output and its end banner. While runs go
+// one at a time they pass straight to the log; while several go at once they are gathered and appended
+// whole when the file's run ends, so that two files' lines never mix.
+class FileLog : public Log {
+  public:
+    FileLog(Log& log, bool gather) : log_(log), gather_(gather) {}
+    void append(const std::string& line) override {
+        if (gather_)
+            lines_.push_back(line);
+        else
+            log_.append(line);
+    }
+    // Appends what was gathered to the log.
+    void flush() {
+        std::vector<std::string> lines = std::exchange(lines_, {});
+        for (const std::string& line : lines) log_.append(line);
+    }
+
+  private:
+    Log& log_;
+    bool gather_;
+    std::vector<std::string> lines_;
 };
 
 // Raised when an entry is read at a position the list does not have.

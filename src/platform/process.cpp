@@ -71,13 +71,38 @@ int PidfdOpen(pid_t pid) {
     return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
 }
 
+// A NUL would cut a text short on its way to the system: "pr\0og" would run "pr".
+void RefuseNul(const std::string& text, const char* what) {
+    if (text.find('\0') != std::string::npos) throw OsError(EINVAL, std::string("NUL in ") + what);
+}
+
+// A relative path names a program below the program's own current folder, not below the folder the child
+// changes into: "./tool" never runs a program planted in the target folder.
+std::string Anchored(const std::string& program, const std::string& currentDirectory) {
+    if (currentDirectory.empty() || program.empty() || program.front() == '/' ||
+        program.find('/') == std::string::npos)
+        return program;
+    std::vector<char> folder(4096);
+    while (::getcwd(folder.data(), folder.size()) == nullptr) {
+        if (errno != ERANGE) ThrowLastOsError("getcwd");
+        folder.resize(folder.size() * 2);
+    }
+    return std::string(folder.data()) + "/" + program;
+}
+
 }  // namespace
 
 Child Spawn(const SpawnRequest& request) {
     if (request.argv.empty() && request.program.empty()) throw OsError(ENOENT, "no program to start");
+    RefuseNul(request.program, "the program name");
+    RefuseNul(request.currentDirectory, "the current folder");
+    for (const std::string& arg : request.argv) RefuseNul(arg, "an argument");
+    if (request.environment)
+        for (const std::string& entry : *request.environment) RefuseNul(entry, "the environment");
     std::vector<std::string> argv = request.argv;
     if (argv.empty()) argv.push_back(request.program);
-    const std::string& program = request.program.empty() ? argv.front() : request.program;
+    const std::string program =
+        Anchored(request.program.empty() ? argv.front() : request.program, request.currentDirectory);
 
     SpawnObjects spawn;
     int rc = 0;

@@ -63,7 +63,8 @@ struct Child {
 };
 
 // Starts the child; throws OsError (errno and the system's message) when it cannot be started, an
-// executable that is missing or not runnable included.
+// executable that is missing or not runnable included, and EINVAL for a text holding a NUL. A relative
+// program path is taken from the program's own current folder, also when the child starts in another.
 Child Spawn(const SpawnRequest& request);
 
 // Sends `signal` through the pidfd (by pid where the system has none); false when the child has already ended

@@ -1,5 +1,6 @@
 #include "platform/runtime_folder.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -84,6 +85,32 @@ std::string PrivateRuntimeFolder(const RuntimeFolderEnvironment& environment) {
 
 std::string PrivateRuntimeFolder() {
     return PrivateRuntimeFolder(CurrentRuntimeFolderEnvironment());
+}
+
+OwnRuntimeFolder::OwnRuntimeFolder(std::function<std::string()> parent) : parent_(std::move(parent)) {}
+
+OwnRuntimeFolder::~OwnRuntimeFolder() {
+    if (path_.empty()) return;
+    // Only the program's own scripts lie here; whatever cannot be removed is left as it is.
+    if (DIR* dir = ::opendir(path_.c_str())) {
+        while (const dirent* entry = ::readdir(dir)) {
+            const std::string name = entry->d_name;
+            if (name != "." && name != "..") ::unlink((path_ + "/" + name).c_str());
+        }
+        ::closedir(dir);
+    }
+    ::rmdir(path_.c_str());
+}
+
+std::string OwnRuntimeFolder::path() {
+    if (!path_.empty() && FolderExists(path_)) return path_;
+    std::string pattern = parent_() + "/quillmere.XXXXXX";
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        const int error = errno;
+        throw InOutError(error, "Cannot create " + pattern + ": " + SystemMessage(error));
+    }
+    path_ = pattern;
+    return path_;
 }
 
 Fd CreatePrivateFile(const std::string& path) {

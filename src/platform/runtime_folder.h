@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,6 +28,26 @@ RuntimeFolderEnvironment CurrentRuntimeFolderEnvironment();
 // the folders and the reasons when neither passes.
 std::string PrivateRuntimeFolder(const RuntimeFolderEnvironment& environment);
 std::string PrivateRuntimeFolder();
+
+// The running program's own folder inside the private runtime folder: made at the first call of path()
+// (mkdtemp "quillmere.XXXXXX", mode 0700) and removed, with the files it still holds, when the object
+// goes. Two programs running at once so never run or delete each other's script.
+class OwnRuntimeFolder {
+  public:
+    // `parent` gives the private runtime folder; throws InOutError when there is none.
+    explicit OwnRuntimeFolder(std::function<std::string()> parent = [] { return PrivateRuntimeFolder(); });
+    ~OwnRuntimeFolder();
+    OwnRuntimeFolder(const OwnRuntimeFolder&) = delete;
+    OwnRuntimeFolder& operator=(const OwnRuntimeFolder&) = delete;
+
+    // The folder, without a trailing '/'; made anew when it has gone meanwhile. Throws InOutError naming
+    // the folder and the reason.
+    std::string path();
+
+  private:
+    std::function<std::string()> parent_;
+    std::string path_;
+};
 
 // Makes the file anew for writing, readable and writable by the user only: a stale file of that name is
 // removed, then the file is created with O_CREAT|O_EXCL|O_NOFOLLOW and mode 0600. Throws InOutError.

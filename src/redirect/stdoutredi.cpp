@@ -127,7 +127,8 @@ void SplitStream(TextStream& stream, const std::function<bool(const std::string&
     // The stored position is the loop's own, so a handler that splits again continues where this left off.
     while (stream.readPosition < stream.bytes.size()) {
         const auto byte = static_cast<unsigned char>(stream.bytes[stream.readPosition++]);
-        if (byte == 0x0D) {
+        // POSIX lines end in LF; a CR before it, like every other control byte, is dropped.
+        if (byte == 0x0A) {
             stream.lines.push_back(stream.partialLine);
             std::string line = std::move(stream.partialLine);
             stream.partialLine.clear();
@@ -147,7 +148,7 @@ bool WriteInputLines(int inputPipe, std::vector<std::string>& lines) {
             text = line.substr(0, marker);
             ended = true;
         } else {
-            text = line + "\r\n";
+            text = line + "\n";
         }
         try {
             WriteAll(inputPipe, text);

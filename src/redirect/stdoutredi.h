@@ -28,12 +28,13 @@ struct TextStream {
     std::vector<std::string> lines;
 };
 
-// Consumes the bytes after the read position: CR ends a line (appended to `lines`, then reported), every
-// other byte below 0x20 is dropped, bytes from 0x20 up join the partial line unchanged. `report` may be
+// Consumes the bytes after the read position: LF ends a line (appended to `lines`, then reported), every
+// other byte below 0x20 (a CR before the LF among them) is dropped, bytes from 0x20 up join the partial
+// line unchanged. `report` may be
 // empty; when it returns false the splitting stops at once (the position stays after that CR).
 void SplitStream(TextStream& stream, const std::function<bool(const std::string& line)>& report);
 
-// Writes each line with CR LF to `inputPipe`, or only the part before a 0x1A (Ctrl-Z), which marks the end
+// Writes each line with LF to `inputPipe`, or only the part before a 0x1A (Ctrl-Z), which marks the end
 // of input; later lines are still written. Empties `lines` and reports whether a marker was met. A reader
 // that has gone (EPIPE) is ignored; any other failed write throws OsError.
 bool WriteInputLines(int inputPipe, std::vector<std::string>& lines);

@@ -156,11 +156,12 @@ void FormStorage::windowDestroying() {
 }
 
 void FormStorage::restore() {
-    restored_ = true;
+    restored_ = false;
     savedSinceRestore_ = false;
     std::vector<std::string> problems;
     try {
         auto batch = keys_->begin();
+        restored_ = true;
         if (auto notice = keys_->takeNotice()) problems.push_back(*notice);
         const std::unique_ptr<SettingsKey> key = batch->openKey(layout_.keyPath, false);
         const int version = key ? key->readInteger("FormVersion").value_or(0) : 0;

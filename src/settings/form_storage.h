@@ -78,8 +78,8 @@ class FormStorage {
     void restore();
     void save();
 
-    // The window's notifications. A store that has not restored yet saves at neither: its controls hold
-    // only their resource values, which must not replace the stored ones.
+    // The window's notifications. A store that has not restored yet, or whose last restore could not read
+    // the store, saves at neither: its controls do not hold the stored values, and must not replace them.
     void windowShown() { restore(); }
     void closeAccepted();
     void windowDestroying();
@@ -107,7 +107,7 @@ class FormStorage {
     ErrorReport report_;
     TruthTexts truth_;
     std::vector<StoredProperty> props_;
-    bool restored_ = false;
+    bool restored_ = false;  // the last restore read the store
     bool savedSinceRestore_ = false;
     // Per secret: the store answered at the last look-up (an entry or none). Until it has, a blank field
     // says nothing about the password, and must not replace it.

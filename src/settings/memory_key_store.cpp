@@ -3,6 +3,10 @@
 namespace qm {
 
 std::unique_ptr<KeyBatch> MemoryKeyStore::begin() {
+    if (failReads_ > 0) {
+        --failReads_;
+        throw KeyStoreError("Die Einstellungen können nicht gelesen werden.\nEingabe-/Ausgabefehler");
+    }
     auto commit = [this](const RegistryNode& changed) {
         if (failCommits_) throw KeyStoreError("Die Einstellungen können nicht gespeichert werden.");
         root_ = changed;

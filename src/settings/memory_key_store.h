@@ -21,12 +21,15 @@ class MemoryKeyStore : public KeyStore {
     void failChangesOf(const std::string& name) { failing_.insert(name); }
     // Every later commit fails; the contents stay as they were.
     void failCommits(bool fail) { failCommits_ = fail; }
+    // The next `count` batches cannot be begun: the store cannot be read.
+    void failReads(int count) { failReads_ = count; }
     int commits() const { return commits_; }
 
   private:
     RegistryNode root_;
     std::set<std::string> failing_;
     bool failCommits_ = false;
+    int failReads_ = 0;
     int commits_ = 0;
 };
 

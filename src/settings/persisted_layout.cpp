@@ -19,8 +19,8 @@ FormStorageLayout MainWindowLayout() {
 FormStorageLayout OptionsDialogLayout() {
     FormStorageLayout layout;
     layout.storedProps = {
-        "chkOwnerPWD.Checked", "chkPDFto.Checked", "chkUser.Checked", "chkGS.Checked",
-        "edtGS.Text",          "edtOwner.Text",    "edtPDFto.Text",   "edtUser.Text",
+        "chkOwnerPWD.Checked", "chkPDFto.Checked", "chkUser.Checked", "chkGS.Checked", "edtGS.Text",
+        "edtOwner.Text",       "edtPDFto.Text",    "edtUser.Text",    "edtJobs.Text",
     };
     layout.secrets = {{"edtOwner_Text", "Besitzer-Kennwort"}, {"edtUser_Text", "Anwender-Kennwort"}};
     return layout;

@@ -78,7 +78,8 @@ class QtControl : public qm::FormControl {
         if (!widget_) return {};
         const QString wanted = QString::fromStdString(property);
         const QMetaObject* meta = widget_->metaObject();
-        for (int i = 0; i < meta->propertyCount(); ++i) {
+        // From the most derived class up: a property a class declares hides one of that name in its base.
+        for (int i = meta->propertyCount() - 1; i >= 0; --i) {
             const QMetaProperty candidate = meta->property(i);
             if (wanted.compare(QLatin1String(candidate.name()), Qt::CaseInsensitive) == 0) return candidate;
         }
@@ -192,6 +193,10 @@ void QtSettingsStore::restore() {
 
 void QtSettingsStore::save() {
     guarded(&qm::FormStorage::save);
+}
+
+void QtSettingsStore::closeAccepted() {
+    guarded(&qm::FormStorage::closeAccepted);
 }
 
 void QtSettingsStore::aboutToDestroy() {

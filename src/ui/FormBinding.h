@@ -63,6 +63,8 @@ class QtSettingsStore : public QObject {
 
     void restore();
     void save();
+    // The save of an allowed close: none when the last restore could not read the store.
+    void closeAccepted();
     // The destroy-time save; runs once, later calls and the destructor do nothing more.
     void aboutToDestroy();
 

@@ -3,6 +3,7 @@
 // application's main window) and destroyed in the reverse one, the main window last.
 
 #include <memory>
+#include <string>
 
 #include "ui/Unit1.h"
 #include "ui/Unit2.h"
@@ -17,8 +18,10 @@ class UiThread;
 }  // namespace qm
 
 struct Forms {
+    // `toolFolder`: the program's own folder with a trailing separator; empty: found from the program's
+    // own file.
     Forms(qm::UiThread& ui, const std::shared_ptr<qm::KeyStore>& keys,
-          const std::shared_ptr<qm::SecretStore>& secrets);
+          const std::shared_ptr<qm::SecretStore>& secrets, const std::string& toolFolder = {});
 
     TfrmMain frmMain;
     TfrmSelectFiles frmSelectFiles;

@@ -20,4 +20,7 @@ class QtUiThread : public QObject, public qm::UiThread {
     // Handles events, blocking while there are none, until `done()` holds. A quit of the application does
     // not cut it short: the caller's wait is for its own condition.
     void processEventsUntil(const std::function<bool()>& done) override;
+
+  private:
+    int waiting_ = 0;  // waits in progress (they nest)
 };

@@ -39,6 +39,7 @@
 #include "widgets/GradientProgressBar.h"
 #include "widgets/LogMemo.h"
 #include "widgets/StatusBar.h"
+#include "widgets/TextSpinBox.h"
 #include "widgets/TransparentButton.h"
 #include "widgets/TransparentImage.h"
 
@@ -123,7 +124,9 @@ struct TfrmMain::Engine : qm::Log,
                           qm::WaitDialog,
                           qm::ConversionSettings {
     explicit Engine(TfrmMain& window, qm::UiThread& ui)
-        : w(window), profile(qm::HostProfile()), runStep(w.JvCreateProcess1, ui, *this, profile) {}
+        : w(window), profile(qm::HostProfile()), runStep(w.JvCreateProcess1, ui, *this, profile) {
+        runStep.setJobs([this] { return o() ? o()->edtJobs->value() : 1; });
+    }
 
     TfrmMain& w;
     const qm::Profile& profile;
@@ -138,7 +141,7 @@ struct TfrmMain::Engine : qm::Log,
     }
 
     qm::CancelRoles cancelRoles() {
-        return qm::CancelRoles{w.State, *this, *this, *this, w.JvCreateProcess1, *this};
+        return qm::CancelRoles{w.State, *this, *this, *this, runStep.Processes(), *this};
     }
 
     // Log
@@ -207,9 +210,10 @@ struct TfrmMain::Engine : qm::Log,
 };
 
 TfrmMain::TfrmMain(qm::UiThread& ui, std::shared_ptr<qm::KeyStore> keys,
-                   std::shared_ptr<qm::SecretStore> secrets)
+                   std::shared_ptr<qm::SecretStore> secrets, std::string toolFolder)
     : JvCreateProcess1(ui), StdIORedirect1(ui) {
-    ToolFolder = qm::ToolFolder(qm::HostProfile(), qm::OwnExecutablePath());
+    ToolFolder = toolFolder.empty() ? qm::ToolFolder(qm::HostProfile(), qm::OwnExecutablePath())
+                                    : std::move(toolFolder);
     BuildLayout();
     engine_ = std::make_unique<Engine>(*this, ui);
     Wire();
@@ -315,6 +319,8 @@ void TfrmMain::BuildLayout() {
     pnlLog = MakePanel(Panel1, "pnlLog", {0, 206, 657, 177});
     Memo1 = Place(new qm::LogMemo(pnlLog), "Memo1", {0, 0, 549, 153});
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // The log stays editable, but Tab moves on: a keyboard user is never caught in it.
+    Memo1->setTabChangesFocus(true);
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setFrameShape(QFrame::StyledPanel);
@@ -372,7 +378,6 @@ void TfrmMain::Wire() {
     connect(Timer2, &QTimer::timeout, this, guarded(&TfrmMain::Timer2Timer));
     ListBox1->installEventFilter(this);
 
-    qm::ConnectProcessEvents(JvCreateProcess1, *engine_, *engine_);
     StdIORedirect1.OnOutputText = [this](qm::TStdIORedirect& sender, const std::string& st) {
         StdIORedirect1OutputText(sender, st);
     };
@@ -439,6 +444,10 @@ void TfrmMain::AppendLog(const QString& line) {
     Memo1->appendLine(line);
 }
 
+bool TfrmMain::ProcessesReady() const {
+    return engine_->runStep.AllReady();
+}
+
 void TfrmMain::JvTransparentButton21Click() {
     ShowDialog(frmSelectFiles_, this);
 }
@@ -465,7 +474,9 @@ void TfrmMain::JvTransparentButton24Click() {
     engine.closeAfterPress.pressStarted();
     qm::RunReportingErrors(this, [&engine] { engine.action().Press(); });
     if (engine.closeAfterPress.pressReturned()) {
-        // The close came during this press: now the program may end.
+        // The close came during this press: now the program may end. The window stayed usable meanwhile,
+        // so what the user changed since the close was asked for is saved as well.
+        if (JvFormStorage1) JvFormStorage1->closeAccepted();
         hide();
         QApplication::quit();
     }
@@ -578,7 +589,7 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
         // The window stays, with its status text, until the Convert action has returned; the close is
         // still not vetoed, so the settings are saved now, as for any allowed close.
         event->ignore();
-        if (JvFormStorage1) JvFormStorage1->save();
+        if (JvFormStorage1) JvFormStorage1->closeAccepted();
     }
 }
 

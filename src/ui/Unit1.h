@@ -41,8 +41,10 @@ class TfrmMain : public QWidget {
     Q_OBJECT
 
   public:
-    // The settings store keeps the window's values in `keys` and the passwords in `secrets`.
-    TfrmMain(qm::UiThread& ui, std::shared_ptr<qm::KeyStore> keys, std::shared_ptr<qm::SecretStore> secrets);
+    // The settings store keeps the window's values in `keys` and the passwords in `secrets`. `toolFolder`
+    // is the program's own folder with a trailing separator; empty: found from the program's own file.
+    TfrmMain(qm::UiThread& ui, std::shared_ptr<qm::KeyStore> keys, std::shared_ptr<qm::SecretStore> secrets,
+             std::string toolFolder = {});
     ~TfrmMain() override;
 
     // The dialogs are created after the main window; it shows them and reads the options dialog.
@@ -115,6 +117,8 @@ class TfrmMain : public QWidget {
     // Operations other windows use.
     void AppendEntry(const QString& entry);
     void AppendLog(const QString& line);
+    // No process component of the conversion waits for a run (the wait dialog hides then).
+    bool ProcessesReady() const;
 
   public slots:
     void FormCreate();

@@ -35,6 +35,8 @@ TfrmSelectFiles::TfrmSelectFiles(QWidget* mainWindow) : QWidget(nullptr), mainWi
     edtFilename = new QLineEdit(this);
     edtFilename->setObjectName(QStringLiteral("edtFilename"));
     edtFilename->setGeometry(22, 38, 177, 21);
+    // Like every plain field it takes no drops: a dragged file would come in as a "file://" address.
+    edtFilename->setAcceptDrops(false);
 
     btnOK = new QPushButton(QStringLiteral("&OK"), this);
     btnOK->setObjectName(QStringLiteral("btnOK"));

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -11,6 +12,7 @@
 #include "ui/FormBinding.h"
 #include "widgets/Dialogs.h"
 #include "widgets/FilenameEdit.h"
+#include "widgets/TextSpinBox.h"
 
 namespace {
 
@@ -46,11 +48,11 @@ TfrmOptions::TfrmOptions(QWidget* mainWindow, std::shared_ptr<qm::KeyStore> keys
     : QWidget(nullptr), mainWindow_(mainWindow) {
     setObjectName(QStringLiteral("frmOptions"));
     setWindowTitle(QStringLiteral("Optionen"));
-    SetUpDialogWindow(this, 345, 204);
+    SetUpDialogWindow(this, 345, 230);
 
     GroupBox1 = new QGroupBox(QStringLiteral("Weitere Optionen"), this);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-    GroupBox1->setGeometry(8, 8, 329, 145);
+    GroupBox1->setGeometry(8, 8, 329, 171);
 
     chkOwnerPWD = MakeCheckBox(GroupBox1, "chkOwnerPWD", "Besitzer-Kennwort", {18, 28, 116, 17});
     edtOwner = MakePasswordField(GroupBox1, "edtOwner", {145, 26, 149, 21});
@@ -60,10 +62,19 @@ TfrmOptions::TfrmOptions(QWidget* mainWindow, std::shared_ptr<qm::KeyStore> keys
     edtGS = MakeFileField(GroupBox1, "edtGS", {145, 79, 151, 21});
     chkPDFto = MakeCheckBox(GroupBox1, "chkPDFto", "PDFtoHTML-Pfad", {18, 106, 119, 17});
     edtPDFto = MakeFileField(GroupBox1, "edtPDFto", {145, 104, 151, 21});
+    lblJobs = new QLabel(QStringLiteral("Gleichzeitige Konvertierungen"), GroupBox1);
+    lblJobs->setObjectName(QStringLiteral("lblJobs"));
+    lblJobs->setGeometry(18, 134, 143, 13);
+    edtJobs = new qm::TextSpinBox(GroupBox1);
+    edtJobs->setObjectName(QStringLiteral("edtJobs"));
+    edtJobs->setGeometry(166, 131, 50, 21);
+    edtJobs->setRange(1, 64);
+    edtJobs->setValue(1);
+    lblJobs->setBuddy(edtJobs);
 
     btnOK = new QPushButton(QStringLiteral("OK"), this);
     btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setGeometry(24, 168, 75, 25);
+    btnOK->setGeometry(24, 194, 75, 25);
 
     setTabOrder(chkOwnerPWD, edtOwner);
     setTabOrder(edtOwner, chkUser);
@@ -72,7 +83,8 @@ TfrmOptions::TfrmOptions(QWidget* mainWindow, std::shared_ptr<qm::KeyStore> keys
     setTabOrder(chkGS, edtGS);
     setTabOrder(edtGS, chkPDFto);
     setTabOrder(chkPDFto, edtPDFto);
-    setTabOrder(edtPDFto, btnOK);
+    setTabOrder(edtPDFto, edtJobs);
+    setTabOrder(edtJobs, btnOK);
     chkOwnerPWD->setFocus();
 
     connect(btnOK, &QPushButton::clicked, this,

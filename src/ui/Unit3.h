@@ -10,12 +10,14 @@
 
 class QCheckBox;
 class QGroupBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QtSettingsStore;
 
 namespace qm {
 class FilenameEdit;
+class TextSpinBox;
 class KeyStore;
 class SecretStore;
 }  // namespace qm
@@ -42,6 +44,8 @@ class TfrmOptions : public QWidget {
     qm::FilenameEdit* edtGS;
     QCheckBox* chkPDFto;
     qm::FilenameEdit* edtPDFto;
+    QLabel* lblJobs;
+    qm::TextSpinBox* edtJobs;  // how many conversions run at once
     QPushButton* btnOK;
 
   public slots:

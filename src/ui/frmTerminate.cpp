@@ -20,7 +20,7 @@ TformTerminate::TformTerminate(QWidget* mainWindow, std::function<bool()> proces
     : QDialog(mainWindow,
               Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint),
       mainWindow_(mainWindow),
-      processReady_(std::move(processReady)) {
+      rule_(std::move(processReady)) {
     setObjectName("formTerminate");
     setWindowTitle(QString::fromUtf8(kTerminateCaption));
     setModal(false);
@@ -65,14 +65,16 @@ void TformTerminate::CentreOnMainWindow() {
 }
 
 void TformTerminate::Timer1Timer() {
-    if (JvgProgress1->position() < 100) JvgProgress1->setPosition(JvgProgress1->position() + 2);
-    if (processReady_()) hide();
+    const bool hides = rule_.Tick();
+    JvgProgress1->setPosition(rule_.Percent());
+    if (hides) hide();
 }
 
 void TformTerminate::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (event->spontaneous()) return;  // a de-minimise, not a new showing
-    JvgProgress1->setPosition(0);
+    rule_.Shown();
+    JvgProgress1->setPosition(rule_.Percent());
     Timer1->start();
 }
 

@@ -20,8 +20,8 @@ inline constexpr char kTerminateText[] = "Beende laufende Prozesse. Das kann ein
 class TformTerminate : public QDialog, public qm::WaitDialog {
     Q_OBJECT
   public:
-    // `processReady` tells whether the main window's process component is ready. The dialog is centred on
-    // `mainWindow` and kept above it.
+    // `processReady` tells whether no process component of the conversion waits for a run. The dialog is
+    // centred on `mainWindow` and kept above it.
     TformTerminate(QWidget* mainWindow, std::function<bool()> processReady);
 
     // Modeless, centred on the main window, on top. Hides QWidget::show so that every showing centres.
@@ -46,5 +46,5 @@ class TformTerminate : public QDialog, public qm::WaitDialog {
     void CentreOnMainWindow();
 
     QWidget* mainWindow_;
-    std::function<bool()> processReady_;
+    qm::WaitDialogRule rule_;
 };

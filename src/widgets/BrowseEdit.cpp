@@ -55,9 +55,16 @@ void BrowseEdit::resizeEvent(QResizeEvent* event) {
     placeButton();
 }
 
+void BrowseEdit::changeEvent(QEvent* event) {
+    QLineEdit::changeEvent(event);
+    // A greyed field is no drop target: a drop there goes to the window beneath, as on any other spot.
+    if (event->type() == QEvent::EnabledChange) setAcceptDrops(isEnabled());
+}
+
 // The line edit's own drop handling would insert the dropped URLs as text; only paths are taken here.
 void BrowseEdit::dragEnterEvent(QDragEnterEvent* event) {
-    if (FirstLocalPath(event->mimeData()).isEmpty()) {
+    const QString path = FirstLocalPath(event->mimeData());
+    if (path.isEmpty() || !takesDropped(path)) {
         event->ignore();
         return;
     }
@@ -65,7 +72,8 @@ void BrowseEdit::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void BrowseEdit::dragMoveEvent(QDragMoveEvent* event) {
-    if (FirstLocalPath(event->mimeData()).isEmpty()) {
+    const QString path = FirstLocalPath(event->mimeData());
+    if (path.isEmpty() || !takesDropped(path)) {
         event->ignore();
         return;
     }
@@ -74,7 +82,7 @@ void BrowseEdit::dragMoveEvent(QDragMoveEvent* event) {
 
 void BrowseEdit::dropEvent(QDropEvent* event) {
     const QString path = FirstLocalPath(event->mimeData());
-    if (path.isEmpty()) {
+    if (path.isEmpty() || !takesDropped(path)) {
         event->ignore();
         return;
     }

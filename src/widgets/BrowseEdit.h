@@ -27,7 +27,10 @@ class BrowseEdit : public QLineEdit {
   protected:
     // The text that a dropped local path gives.
     virtual QString droppedText(const QString& path) const = 0;
+    // Whether a dropped local path is taken at all.
+    virtual bool takesDropped(const QString& /*path*/) const { return true; }
 
+    void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;

@@ -72,12 +72,14 @@ void ShowError(QWidget* parent, const QString& text) {
 
 std::unique_ptr<QFileDialog> MakeOpenFileDialog(QWidget* parent, const OpenFileRequest& request) {
     auto dialog = std::make_unique<QFileDialog>(parent);
+    // Qt's own picker whatever the desktop's theme: a system picker may insist on an existing file (the
+    // add-entry dialog asks for "*.pdf" and new names), and the executable listing needs a proxy model,
+    // which only Qt's own picker takes.
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setFileMode(request.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     if (!request.startFolder.isEmpty()) dialog->setDirectory(request.startFolder);
     if (!request.filters.empty()) {
-        // The executable listing needs a proxy model, which only Qt's own picker takes.
-        dialog->setOption(QFileDialog::DontUseNativeDialog);
         dialog->setOption(QFileDialog::HideNameFilterDetails);
         QStringList entries;
         for (const FileFilter& filter : request.filters) entries << PickerEntry(filter);

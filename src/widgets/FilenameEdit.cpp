@@ -26,6 +26,10 @@ OpenFileRequest FilenameEdit::pickerRequest() const {
     return request;
 }
 
+bool FilenameEdit::takesDropped(const QString& path) const {
+    return !QFileInfo(path).isDir();
+}
+
 void FilenameEdit::browse() {
     if (const auto chosen = PickOpenFile(this, pickerRequest())) setText(*chosen);
 }

@@ -66,19 +66,19 @@ struct StepButtons : ConvertButtons {
     bool convertEnabled = true, captionRed = false, cancelEnabled = true;
 };
 
-// The wait dialog's rule without its window: shown by the handlers, hidden at a tick once the component
-// is ready.
+// The wait dialog without its window: the product's rule, shown by the handlers, hidden at a tick.
 struct StepWaitDialog : WaitDialog {
-    StepWaitDialog(Steps& s, const TJvCreateProcess& p) : steps(s), process(p) {}
+    StepWaitDialog(Steps& s, std::function<bool()> ready) : steps(s), rule(std::move(ready)) {}
     void show() override {
         steps.seen.push_back("dialog show");
+        rule.Shown();
         visible = true;
     }
     void tick() {
-        if (process.State() == TJvProcessState::ready) visible = false;
+        if (visible && rule.Tick()) visible = false;
     }
     Steps& steps;
-    const TJvCreateProcess& process;
+    WaitDialogRule rule;
     bool visible = false;
 };
 
@@ -91,8 +91,8 @@ class CancelFixture : public ::testing::Test {
     StepStatus status{steps};
     StepProgress progress{steps};
     StepButtons buttons{steps};
-    StepWaitDialog dialog{steps, process};
-    CancelRoles roles{state, status, progress, buttons, process, dialog};
+    StepWaitDialog dialog{steps, [this] { return AllReady(roles.processes); }};
+    CancelRoles roles{state, status, progress, buttons, {&process}, dialog};
 };
 
 enum class Action { Cancel, Close };
@@ -179,7 +179,6 @@ class CancelDuringPress : public CancelFixture {
         settings.pdfToOn = true;
         settings.pdfTo = converter;
         entries.items = {data.file("a.pdf"), data.file("b.pdf"), data.file("c.pdf")};
-        ConnectProcessEvents(process, log, buttons);
     }
 
     ~CancelDuringPress() override {
@@ -188,8 +187,7 @@ class CancelDuringPress : public CancelFixture {
 
     // Inside the run's wait, at the converter's first line: `during` acts, then the converter may finish.
     void OnFirstOutput(std::function<void()> during) {
-        process.OnRead = [this, during](TJvCreateProcess&, const std::string& s, bool starts) {
-            JvCreateProcess1Read(log, s, starts);
+        log.onAppend = [this, during](const std::string& s) {
             if (acted || s.rfind("converting", 0) != 0) return;
             acted = true;
             during();

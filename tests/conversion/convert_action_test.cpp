@@ -210,15 +210,16 @@ TEST_F(ConvertPress, OwnConverterMayNameAFolder) {
     EXPECT_EQ(box.errors, Lines{"In der Liste sind keine Dateien/Ordner zum Konvertieren."});
 }
 
-TEST_F(ConvertPress, OwnGhostscriptPreparesNothing) {
+TEST_F(ConvertPress, OwnGhostscriptStillPutsTheCheckedConverterFirst) {
     settings.gsOn = true;
     data.file("root/gs7.07/bin/gs", "");
     settings.gs = data.path("root/");
     entries.items = {data.file("a.pdf")};
     action().Press();
-    EXPECT_TRUE(environment.empty());
+    // Only the converter's folder: the inherited PATH would otherwise pick whatever converter it holds.
+    EXPECT_EQ(environment, Lines{"PATH=" + tools.path("pdftohtml/") + ":/usr/bin:/bin"});
     ASSERT_EQ(run.seen.size(), 1u);
-    EXPECT_EQ(run.seen[0].PathLine, "");
+    EXPECT_EQ(run.seen[0].PathLine, "export PATH='" + tools.path("pdftohtml/") + "'\"${PATH:+:$PATH}\"");
     EXPECT_EQ(run.seen[0].GsLibLine, "");
 }
 
@@ -298,27 +299,27 @@ TEST_F(ConvertPress, SelectedOnlyConvertsTheSelectedEntry) {
     EXPECT_EQ(run.fileArgs(), Lines{"'" + data.path("b.pdf") + "'"});
 }
 
-TEST_F(ConvertPress, CountTakenOnceAndRemovedEntriesEndThePress) {
+TEST_F(ConvertPress, ThePressConvertsTheEntriesItWasPressedWith) {
     entries.items = {data.file("a.pdf"), data.file("b.pdf"), data.file("c.pdf")};
     run.during = [this](std::size_t runs) {
-        if (runs == 1) entries.items.push_back(data.file("added.pdf"));
-        if (runs == 2) entries.items.resize(1);
+        if (runs == 1) {
+            entries.items.erase(entries.items.begin());  // the entry being converted is deleted
+            entries.items.push_back(data.file("added.pdf"));
+        }
+        if (runs == 2) entries.items.clear();
     };
-    try {
-        action().Press();
-        FAIL() << "no error";
-    } catch (const ListIndexError& e) {
-        EXPECT_STREQ(e.what(), "List index out of bounds (2)");
-    }
-    EXPECT_EQ(run.seen.size(), 2u);
+    action().Press();
+    EXPECT_EQ(run.fileArgs(), (Lines{"'" + data.path("a.pdf") + "'", "'" + data.path("b.pdf") + "'",
+                                     "'" + data.path("c.pdf") + "'"}));
     EXPECT_EQ(progress.calls, kStopped);
 }
 
-TEST_F(ConvertPress, ErrorOfTheRunStepEndsTheLoopAfterCleanUp) {
+TEST_F(ConvertPress, ErrorOfTheRunStepEndsTheLoopOnceTheRunsGoingHaveEnded) {
     entries.items = {data.file("a.pdf"), data.file("b.pdf")};
     run.during = [](std::size_t) { throw std::runtime_error("script cannot be written"); };
     EXPECT_THROW(action().Press(), std::runtime_error);
     EXPECT_EQ(run.seen.size(), 1u);
+    EXPECT_EQ(run.finished, 1);
     EXPECT_EQ(progress.calls, kStopped);
 }
 
@@ -344,33 +345,33 @@ TEST_F(ConvertPress, ScriptLinesTakeAnyFolderNameLiterally) {
     testing::TempTree odd;
     const std::string t = odd.folder("tools $HOME 'q' \"d\" `id` 100% ;&|/");
     odd.file("tools $HOME 'q' \"d\" `id` 100% ;&|/pdftohtml/pdftohtml", "");
-    std::string out =
-        testing::RunShell(PathLineFor(PosixProfile(), t, t + "pdftohtml/") + "\n" +
-                              GsLibLineFor(PosixProfile(), t) + "\nprintf '%s\\n%s' \"$PATH\" \"$GS_LIB\"",
-                          {"PATH=/usr/bin:/bin"});
+    std::string out = testing::RunShell(
+        PathLineFor(PosixProfile(), ToolSearchFolders(PosixProfile(), t, t + "pdftohtml/")) + "\n" +
+            GsLibLineFor(PosixProfile(), t) + "\nprintf '%s\\n%s' \"$PATH\" \"$GS_LIB\"",
+        {"PATH=/usr/bin:/bin"});
     EXPECT_EQ(out, t + "gs/gs7.07/bin:" + t + "pdftohtml/:/usr/bin:/bin\n" + t + "gs/gs7.07/lib:" + t +
                        "gs/fonts:");
-    std::string bare = testing::RunShell("unset PATH\n" + PathLineFor(PosixProfile(), "/t/", "/c/") +
-                                         "\nprintf %s \"$PATH\"");
+    std::string bare = testing::RunShell(
+        "unset PATH\n" + PathLineFor(PosixProfile(), ToolSearchFolders(PosixProfile(), "/t/", "/c/")) +
+        "\nprintf %s \"$PATH\"");
     EXPECT_EQ(bare, "/t/gs/gs7.07/bin:/c/");
 }
 
 TEST(WindowsProfileLines, ExampleOfTheToolFolders) {
     const Profile& w = WindowsProfile();
-    EXPECT_EQ(PathEntry(w, "C:\\Tools\\", "C:\\Tools\\pdftohtml\\", "C:\\Windows"),
+    const std::string tools = ToolSearchFolders(w, "C:\\Tools\\", "C:\\Tools\\pdftohtml\\");
+    EXPECT_EQ(PathEntry(w, tools, "C:\\Windows"),
               "PATH=C:\\Windows;C:\\Tools\\gs\\gs7.07\\bin;C:\\Tools\\pdftohtml\\");
-    EXPECT_EQ(PathEntry(w, "C:\\Tools\\", "C:\\Tools\\pdftohtml\\", std::nullopt),
-              "PATH=;C:\\Tools\\gs\\gs7.07\\bin;C:\\Tools\\pdftohtml\\");
+    EXPECT_EQ(PathEntry(w, tools, std::nullopt), "PATH=;C:\\Tools\\gs\\gs7.07\\bin;C:\\Tools\\pdftohtml\\");
     EXPECT_EQ(GsLibEntry(w, "C:\\Tools\\"), "GS_LIB=C:\\Tools\\gs\\gs7.07\\lib;C:\\Tools\\gs\\fonts;");
-    EXPECT_EQ(PathLineFor(w, "C:\\Tools\\", "C:\\Tools\\pdftohtml\\"),
-              "SET \"PATH=%PATH%;C:\\Tools\\gs\\gs7.07\\bin;C:\\Tools\\pdftohtml\\\"");
+    EXPECT_EQ(PathLineFor(w, tools), "SET \"PATH=%PATH%;C:\\Tools\\gs\\gs7.07\\bin;C:\\Tools\\pdftohtml\\\"");
     EXPECT_EQ(GsLibLineFor(w, "C:\\Tools\\"),
               "SET \"GS_LIB=C:\\Tools\\gs\\gs7.07\\lib;C:\\Tools\\gs\\fonts;\"");
 }
 
 TEST(WindowsProfileLines, PercentInFolderTextsIsDoubledInTheScriptOnly) {
     const Profile& w = WindowsProfile();
-    EXPECT_EQ(PathLineFor(w, "C:\\100%\\", "D:\\%p%\\"),
+    EXPECT_EQ(PathLineFor(w, ToolSearchFolders(w, "C:\\100%\\", "D:\\%p%\\")),
               "SET \"PATH=%PATH%;C:\\100%%\\gs\\gs7.07\\bin;D:\\%%p%%\\\"");
     EXPECT_EQ(GsLibLineFor(w, "C:\\100%\\"),
               "SET \"GS_LIB=C:\\100%%\\gs\\gs7.07\\lib;C:\\100%%\\gs\\fonts;\"");

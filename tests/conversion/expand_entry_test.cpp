@@ -63,54 +63,43 @@ TEST_P(Mask, MatchesAsTheFileSearchDoes) {
 INSTANTIATE_TEST_SUITE_P(Names, Mask, ::testing::ValuesIn(kMasks),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// The names of a folder in the system's listing order, read independently of the code under test.
-Paths Listed(const std::string& folder) {
-    Paths names;
-    for (const auto& e : std::filesystem::directory_iterator(folder))
-        names.push_back(e.path().filename().string());
-    return names;
-}
-
-// The given names of `folder`, as folder + name, in the order the folder lists them.
-Paths InListingOrder(const std::string& folder, Paths names) {
+Paths Under(const std::string& folder, const Paths& names) {
     Paths result;
-    for (const std::string& n : Listed(folder))
-        if (std::find(names.begin(), names.end(), n) != names.end()) result.push_back(folder + n);
+    for (const std::string& n : names) result.push_back(folder + n);
     return result;
 }
 
-Paths Joined(std::initializer_list<Paths> parts) {
-    Paths all;
-    for (const Paths& p : parts) all.insert(all.end(), p.begin(), p.end());
-    return all;
+TEST(ListingOrder, AsAWindowsFolderListsNames) {
+    EXPECT_EQ(ListingOrder({"b.pdf", "A.pdf", "c.PDF", "ä.pdf", "Z.pdf", "_x.pdf", "10.pdf", "9.pdf"}),
+              (Paths{"10.pdf", "9.pdf", "A.pdf", "b.pdf", "c.PDF", "Z.pdf", "_x.pdf", "ä.pdf"}));
+    // Names equal but for case: the names themselves decide; other letters by their upper-case forms.
+    EXPECT_EQ(ListingOrder({"a.pdf", "A.pdf", "Ä.pdf", "ab.pdf", "Öl.pdf", "ä.pdf", "zz.pdf", "é.pdf"}),
+              (Paths{"A.pdf", "a.pdf", "ab.pdf", "zz.pdf", "Ä.pdf", "ä.pdf", "é.pdf", "Öl.pdf"}));
 }
 
 TEST(ExpandEntry, MaskInOneFolderAnyCaseNothingFromSubfolders) {
     TempTree t;
-    for (const char* name : {"a.pdf", "B.PDF", "c.Pdf", "d.txt", "e.pdf.bak", "fpdf", "sub/g.pdf"})
+    for (const char* name : {"c.Pdf", "d.txt", "B.PDF", "e.pdf.bak", "fpdf", "a.pdf", "sub/g.pdf"})
         t.file(name);
-    EXPECT_EQ(ExpandEntry(t.path("*.pdf"), false), InListingOrder(t.path(), {"a.pdf", "B.PDF", "c.Pdf"}));
-    EXPECT_EQ(ExpandEntry(t.path("*pdf"), false),
-              InListingOrder(t.path(), {"a.pdf", "B.PDF", "c.Pdf", "fpdf"}));
+    EXPECT_EQ(ExpandEntry(t.path("*.pdf"), false), Under(t.path(), {"a.pdf", "B.PDF", "c.Pdf"}));
+    EXPECT_EQ(ExpandEntry(t.path("*pdf"), false), Under(t.path(), {"a.pdf", "B.PDF", "c.Pdf", "fpdf"}));
 }
 
-TEST(ExpandEntry, SubfoldersLevelByLevelInListingOrder) {
+TEST(ExpandEntry, FilesInNameOrderWhateverTheFolderHolds) {
     TempTree t;
-    for (const char* name :
-         {"a.pdf", "s1/b.pdf", "s1/t1/c.pdf", "s1/t1/u/d.pdf", "s2/e.pdf", "s2/t2/f.pdf", "s3/x.txt"})
+    const Paths names{"b.pdf", "A.pdf", "c.PDF", "ä.pdf", "Z.pdf", "_x.pdf", "10.pdf", "9.pdf"};
+    for (const std::string& n : names) t.file(n);
+    EXPECT_EQ(ExpandEntry(t.path("*.pdf"), false), Under(t.path(), ListingOrder(names)));
+}
+
+TEST(ExpandEntry, SubfoldersLevelByLevelInNameOrder) {
+    TempTree t;
+    for (const char* name : {"a.pdf", "s2/e.pdf", "S1/b.pdf", "S1/t1/u/d.pdf", "S1/t1/c.pdf", "s2/T0/f.pdf",
+                             "s3/x.txt", "_s/g.pdf"})
         t.file(name);
-    Paths levelOne, levelTwo;
-    for (const std::string& sub : Listed(t.path())) {
-        if (sub == "s1") {
-            levelOne.push_back(t.path("s1/b.pdf"));
-            levelTwo.push_back(t.path("s1/t1/c.pdf"));
-        } else if (sub == "s2") {
-            levelOne.push_back(t.path("s2/e.pdf"));
-            levelTwo.push_back(t.path("s2/t2/f.pdf"));
-        }
-    }
     EXPECT_EQ(ExpandEntry(t.path("*.pdf"), true),
-              Joined({{t.path("a.pdf")}, levelOne, levelTwo, {t.path("s1/t1/u/d.pdf")}}));
+              Under(t.path(), {"a.pdf", "S1/b.pdf", "s2/e.pdf", "_s/g.pdf", "S1/t1/c.pdf", "s2/T0/f.pdf",
+                               "S1/t1/u/d.pdf"}));
 }
 
 TEST(ExpandEntry, OneFileEntry) {
@@ -167,7 +156,7 @@ TEST(ExpandEntry, AnyCharacterInFolderAndFileNames) {
     for (const std::string& n : names) t.file(folder + n);
     t.file(folder + "x.txt");
     Paths found = ExpandEntry(t.path(folder + "*.pdf"), false);
-    EXPECT_EQ(found, InListingOrder(t.path(folder), names));
+    EXPECT_EQ(found, Under(t.path(folder), ListingOrder(names)));
     // Brackets and a star in the mask's own text are only themselves where they are literal.
     EXPECT_EQ(ExpandEntry(t.path(folder + "[x].pdf"), false), Paths{t.path(folder + "[x].pdf")});
 }
@@ -196,9 +185,7 @@ TEST_F(CurrentFolder, EntryWithoutFolderPartYieldsBareNames) {
     tree_.file("a.pdf");
     tree_.file("-dash.pdf");
     tree_.file("sub/b.pdf");
-    Paths flat = ExpandEntry("*.pdf", false);
-    std::sort(flat.begin(), flat.end());
-    EXPECT_EQ(flat, (Paths{"-dash.pdf", "a.pdf"}));
+    EXPECT_EQ(ExpandEntry("*.pdf", false), (Paths{"-dash.pdf", "a.pdf"}));
     Paths deep = ExpandEntry("*.pdf", true);
     EXPECT_EQ(deep.size(), 3u);
     EXPECT_EQ(deep.back(), "sub/b.pdf");

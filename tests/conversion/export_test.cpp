@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <functional>
@@ -56,7 +57,7 @@ TEST_P(OutputMode, FileArgsForTheMode) {
     settings.outPath = c.outPath;
     settings.newFolder = c.newFolder;
     settings.outDir = c.outDirEmpty ? "" : data.path("out/");
-    action().Export(0);
+    action().Export(entries.items[0]);
     EXPECT_EQ(journal.lines, Lines{pdf});
     EXPECT_EQ(run.fileArgs(), Lines{Expand(c.fileArgs, data.path("in"), data.path("out"))});
     EXPECT_EQ(std::filesystem::is_directory(data.path("out/r")), c.outPath && c.newFolder && !c.outDirEmpty);
@@ -79,7 +80,7 @@ TEST_F(Export, ExistingNewFolderIsUsedWithoutMessage) {
     entries.items = {data.file("annual.report.pdf")};
     data.file("out/annual.report/old.txt");
     OutputInto(data.path("out/"), true);
-    action().Export(0);
+    action().Export(entries.items[0]);
     EXPECT_TRUE(box.errors.empty());
     EXPECT_EQ(run.fileArgs(), Lines{Q(data.path("annual.report.pdf")) + " " +
                                     Q(data.path("out/annual.report/annual.report.HTML"))});
@@ -94,7 +95,7 @@ TEST_F(Export, NewFolderThatCannotBeCreatedAbandonsTheEntry) {
     data.file("out/b", "not a folder");
     entries.items = {data.path("in/*.pdf"), data.file("next/c.pdf")};
     OutputInto(data.path("out/"), true);
-    action().Export(0);
+    action().Export(entries.items[0]);
     ASSERT_EQ(box.errors.size(), 1u);
     const std::string first = journal.lines.at(0);
     const std::string folder = data.path("out/") + (first.ends_with("a.pdf") ? "a" : "b");
@@ -102,7 +103,7 @@ TEST_F(Export, NewFolderThatCannotBeCreatedAbandonsTheEntry) {
     EXPECT_EQ(journal.lines,
               (Lines{first, "[box] Konnte Verzeichnis " + folder + " nicht anlegen. Abbruch."}));
     EXPECT_TRUE(run.seen.empty());
-    action().Export(1);
+    action().Export(entries.items[1]);
     EXPECT_EQ(run.fileArgs(), Lines{Q(data.path("next/c.pdf")) + " " + Q(data.path("out/c/c.HTML"))});
 }
 
@@ -110,7 +111,7 @@ TEST_F(Export, NewFolderOfADotDotBaseNameStaysInsideTheOutputFolder) {
     entries.items = {data.file("in/...pdf")};
     data.folder("out");
     OutputInto(data.path("out/"), true);
-    action().Export(0);
+    action().Export(entries.items[0]);
     EXPECT_TRUE(box.errors.empty());
     EXPECT_EQ(run.fileArgs(), Lines{Q(data.path("in/...pdf")) + " " + Q(data.path("out/...pdf/...HTML"))});
     EXPECT_TRUE(std::filesystem::is_directory(data.path("out/...pdf")));
@@ -119,24 +120,60 @@ TEST_F(Export, NewFolderOfADotDotBaseNameStaysInsideTheOutputFolder) {
 TEST_F(Export, MissingParentOfTheNewFolderIsNotCreated) {
     entries.items = {data.file("a.pdf")};
     OutputInto(data.path("gone/"), true);
-    action().Export(0);
+    action().Export(entries.items[0]);
     EXPECT_EQ(box.errors, Lines{"Konnte Verzeichnis " + data.path("gone/a") + " nicht anlegen. Abbruch."});
     EXPECT_FALSE(std::filesystem::exists(data.path("gone")));
 }
 
-TEST_F(Export, SameBaseNameGivesTheSameOutputPath) {
+TEST_F(Export, SameBaseNameGivesTheSameOutputPathAndAWarningBeforeTheSecondRun) {
     data.file("in/x/same.pdf");
     data.file("in/y/same.PDF");
     entries.items = {data.path("in/*.pdf")};
     settings.subDirs = true;
     for (bool newFolder : {false, true}) {
         run.seen.clear();
+        journal.lines.clear();
         OutputInto(data.path("out/"), newFolder);
         data.folder("out");
-        action().Export(0);
+        action().Export(entries.items[0]);
         ASSERT_EQ(run.seen.size(), 2u);
-        const std::string out = Q(data.path(newFolder ? "out/same/same.HTML" : "out/same.HTML"));
-        for (const std::string& args : run.fileArgs()) EXPECT_TRUE(args.ends_with(" " + out)) << args;
+        const std::string out = data.path(newFolder ? "out/same/same.HTML" : "out/same.HTML");
+        for (const std::string& args : run.fileArgs()) EXPECT_TRUE(args.ends_with(" " + Q(out))) << args;
+        EXPECT_EQ(journal.lines, (Lines{data.path("in/x/same.pdf"), data.path("in/y/same.PDF"),
+                                        "Achtung: " + out + " wird überschrieben"}));
+    }
+}
+
+TEST_F(Export, DifferentOutputPathsGiveNoWarning) {
+    entries.items = {data.file("in/a.pdf"), data.file("in/b.pdf"), data.file("in/a.pdf")};
+    OutputInto(data.folder("out"), false);
+    action().Press();
+    const std::string warning = "Achtung: " + data.path("out/a.HTML") + " wird überschrieben";
+    // Only the third file writes a path of this press again; a new press starts afresh.
+    EXPECT_EQ(std::count(journal.lines.begin(), journal.lines.end(), warning), 1);
+    EXPECT_EQ(journal.lines.back(), warning);
+    journal.lines.clear();
+    entries.items.resize(1);
+    action().Press();
+    EXPECT_EQ(std::count(journal.lines.begin(), journal.lines.end(), warning), 0);
+}
+
+TEST_F(Export, XmlOutputIntoAFolderEndsInXml) {
+    const std::string pdf = data.file("in/r.pdf");
+    entries.items = {pdf};
+    settings.xml = true;
+    struct Case {
+        bool outPath, newFolder;
+        std::string fileArgs;
+    };
+    for (const Case& c :
+         {Case{false, false, Q(pdf)}, Case{true, false, Q(pdf) + " " + Q(data.path("out/r.XML"))},
+          Case{true, true, Q(pdf) + " " + Q(data.path("out/r/r.XML"))}}) {
+        run.seen.clear();
+        OutputInto(data.folder("out"), c.newFolder);
+        settings.outPath = c.outPath;
+        action().Press();
+        EXPECT_EQ(run.fileArgs(), Lines{c.fileArgs});
     }
 }
 
@@ -147,23 +184,33 @@ TEST_F(Export, OutputSettingsAreReadAfreshForEveryFile) {
     data.folder("out");
     data.folder("out2");
     run.during = [this](std::size_t runs) {
-        if (runs == 1) OutputInto(data.path("out2"), false);  // typed without separator: used as it reads
+        if (runs == 1) OutputInto(data.path("out2"), false);  // without separator: one goes in between
         settings.subDirs = true;                              // read once per entry: no effect here
     };
-    action().Export(0);
+    action().Export(entries.items[0]);
     ASSERT_EQ(run.seen.size(), 2u);
     EXPECT_EQ(run.seen[0].FileArgs.find(' '), std::string::npos);
     const std::string second = run.seen[1].FileArgs;
     const std::string pdf = second.substr(1, second.find('\'', 1) - 1);
-    EXPECT_EQ(second, Q(pdf) + " " + Q(data.path("out2") + (pdf.ends_with("a.pdf") ? "a.HTML" : "b.HTML")));
+    EXPECT_EQ(second, Q(pdf) + " " + Q(data.path("out2/") + (pdf.ends_with("a.pdf") ? "a.HTML" : "b.HTML")));
+    EXPECT_EQ(settings.outDir, data.path("out2")) << "the field's text stays as typed";
+}
+
+TEST_F(Export, NewFolderGoesInsideAFolderTypedWithoutSeparator) {
+    entries.items = {data.file("in/a.pdf")};
+    OutputInto(data.folder("out2").substr(0, data.path("out2").size()), true);
+    action().Export(entries.items[0]);
+    EXPECT_TRUE(std::filesystem::is_directory(data.path("out2/a")));
+    EXPECT_FALSE(std::filesystem::exists(data.path("out2a")));
+    EXPECT_EQ(run.fileArgs(), Lines{Q(data.path("in/a.pdf")) + " " + Q(data.path("out2/a/a.HTML"))});
 }
 
 TEST_F(Export, CancelBeforeTheEntryDoesNothing) {
     entries.items = {data.file("a.pdf")};
     state.FileArgs = "previous";
     state.CancelRequested = true;
-    action().Export(0);
-    action().Export(7);  // not even the list is read
+    action().Export(entries.items[0]);
+    action().Export("anything");
     EXPECT_TRUE(journal.lines.empty());
     EXPECT_TRUE(run.seen.empty());
     EXPECT_EQ(state.FileArgs, "previous");
@@ -173,20 +220,10 @@ TEST_F(Export, EntryWithoutMatchesLogsItsTextAndEmptiesFileArgs) {
     const std::string entry = data.path("none/ x*.pdf ");
     entries.items = {entry};
     state.FileArgs = "previous";
-    action().Export(0);
+    action().Export(entries.items[0]);
     EXPECT_EQ(journal.lines, Lines{"Keine PDF-Dateien in " + entry});
     EXPECT_EQ(state.FileArgs, "");
     EXPECT_TRUE(box.errors.empty());
-}
-
-TEST_F(Export, IndexPastTheEndIsTheListsIndexError) {
-    entries.items = {data.file("a.pdf")};
-    try {
-        action().Export(5);
-        FAIL() << "no error";
-    } catch (const ListIndexError& e) {
-        EXPECT_STREQ(e.what(), "List index out of bounds (5)");
-    }
 }
 
 // The converter's arguments, as sh hands them over, for names full of the shell's special characters.
@@ -196,7 +233,7 @@ TEST_F(Export, PathsReachTheConverterAsLogged) {
     data.folder("out $x'/");
     entries.items = {pdf};
     OutputInto(data.path("out $x'/"), true);
-    action().Export(0);
+    action().Export(entries.items[0]);
     EXPECT_EQ(journal.lines, Lines{pdf});
     ASSERT_EQ(run.seen.size(), 1u);
     EXPECT_EQ(testing::ShellWords(run.seen[0].FileArgs),
@@ -219,7 +256,7 @@ TEST_F(DashFolder, PathBeginningWithDashIsNoSwitch) {
     entries.items = {"*.pdf"};
     settings.outPath = true;
     settings.outDir = "-out/";
-    action().Export(0);
+    action().Export(entries.items[0]);
     EXPECT_EQ(journal.lines, Lines{"-a.pdf"});
     ASSERT_EQ(run.seen.size(), 1u);
     EXPECT_EQ(testing::ShellWords(run.seen[0].FileArgs), (Lines{"./-a.pdf", "./-out/-a.HTML"}));

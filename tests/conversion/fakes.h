@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -65,8 +66,12 @@ struct Journal {
 
 struct FakeLog : Log {
     explicit FakeLog(Journal& j) : journal(j) {}
-    void append(const std::string& line) override { journal.lines.push_back(line); }
+    void append(const std::string& line) override {
+        journal.lines.push_back(line);
+        if (onAppend) onAppend(line);
+    }
     Journal& journal;
+    std::function<void(const std::string&)> onAppend;  // sees each line as it comes
 };
 
 struct FakeMessageBox : MessageBox {
@@ -98,14 +103,17 @@ struct FakeProgress : ProgressAnimation {
 };
 
 // Records what the run step would see for each file; `during` runs inside the step, as the window's
-// handlers can while a run waits.
+// handlers can while a run waits. Runs go one at a time: each file's lines pass straight to the log.
 struct RecordingRunStep : RunStep {
     std::vector<ConversionState> seen;
     std::function<void(std::size_t run)> during;
-    void Run(const ConversionState& state) override {
+    int finished = 0;
+    std::shared_ptr<FileLog> NextFile(Log& log) override { return std::make_shared<FileLog>(log, false); }
+    void Run(const ConversionState& state, std::shared_ptr<FileLog>) override {
         seen.push_back(state);
         if (during) during(seen.size());
     }
+    void Finish() override { ++finished; }
     std::vector<std::string> fileArgs() const {
         std::vector<std::string> args;
         for (const ConversionState& s : seen) args.push_back(s.FileArgs);

@@ -71,12 +71,18 @@ const std::array kSwitchCases{
                "'pdftohtml' -upw 'u' -opw 'o' -dev 'png16m' -enc 'UTF-8' -zoom '2' -l '9' -f '1'"},
     SwitchCase{"page_zero_adds_nothing", [](FakeSettings& s) { s.start = "0"; }, "'pdftohtml'"},
     SwitchCase{"negative_page_adds_nothing", [](FakeSettings& s) { s.end = "-3"; }, "'pdftohtml'"},
-    SwitchCase{"page_keeps_text_as_typed",
+    SwitchCase{"page_passed_as_decimal_number",
                [](FakeSettings& s) {
                    s.start = " 2";
                    s.end = "$A";
                },
-               "'pdftohtml' -l '$A' -f ' 2'"},
+               "'pdftohtml' -l '10' -f '2'"},
+    SwitchCase{"hex_and_sign_become_decimal",
+               [](FakeSettings& s) {
+                   s.start = "+0x1";
+                   s.end = " 0010";
+               },
+               "'pdftohtml' -l '10' -f '1'"},
     SwitchCase{"flag_on_field_empty_adds_nothing",
                [](FakeSettings& s) { s.zoomOn = s.encOn = s.gsDeviceOn = s.ownerOn = s.userOn = true; },
                "'pdftohtml'"},
@@ -164,14 +170,14 @@ TEST(OptionString, ConverterReceivesEveryValueWhole) {
     s.enc = "*";
     s.zoom = " ";
     s.images = s.complex = true;
-    s.start = "$2";
+    s.start = "$12";
     const std::string text = Build(PosixProfile(), s, stub);
     std::string out = testing::RunShell(text, {"PATH=" + tree.path("bin") + ":/usr/bin:/bin"});
     std::vector<std::string> words;
     for (std::size_t start = 0, i; (i = out.find('\0', start)) != std::string::npos; start = i + 1)
         words.push_back(out.substr(start, i - start));
     EXPECT_EQ(words, (std::vector<std::string>{"-upw", "line\nbreak", "-opw", s.owner, "-enc", "*", "-zoom",
-                                               " ", "-f", "$2", "-i", "-c"}));
+                                               " ", "-f", "18", "-i", "-c"}));
 }
 
 }  // namespace

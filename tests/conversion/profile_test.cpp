@@ -55,6 +55,8 @@ TEST_P(PathRules, SplitAsTheRulesSay) {
     EXPECT_EQ(FileNamePart(p, c.path), c.fileName);
     EXPECT_EQ(BaseName(p, c.path), c.baseName);
     EXPECT_EQ(HtmlName(p, c.path), std::string(c.baseName) + ".HTML");
+    EXPECT_EQ(OutputName(p, c.path, false), std::string(c.baseName) + ".HTML");
+    EXPECT_EQ(OutputName(p, c.path, true), std::string(c.baseName) + ".XML");
 }
 
 INSTANTIATE_TEST_SUITE_P(BothProfiles, PathRules, ::testing::ValuesIn(kPathCases),
@@ -66,6 +68,16 @@ TEST(PathRules, EntrySplitsAfterItsLastSeparatorOrDriveColon) {
     EXPECT_EQ(EntryFolderPart(WindowsProfile(), "a.pdf"), "");
     EXPECT_EQ(EntryFolderPart(PosixProfile(), "/home/anna/*pdf"), "/home/anna/");
     EXPECT_EQ(EntryFolderPart(PosixProfile(), "c:*.pdf"), "");
+}
+
+TEST(PathRules, JoinedPathsHaveExactlyOneSeparatorBetweenFolderAndName) {
+    EXPECT_EQ(JoinPath(PosixProfile(), "/out", "a.HTML"), "/out/a.HTML");
+    EXPECT_EQ(JoinPath(PosixProfile(), "/out/", "a.HTML"), "/out/a.HTML");
+    EXPECT_EQ(JoinPath(PosixProfile(), "/out///", "a"), "/out/a");
+    EXPECT_EQ(JoinPath(PosixProfile(), "/", "a"), "/a");
+    EXPECT_EQ(JoinPath(PosixProfile(), "out", "a"), "out/a");
+    EXPECT_EQ(JoinPath(WindowsProfile(), "C:\\out", "a.HTML"), "C:\\out\\a.HTML");
+    EXPECT_EQ(JoinPath(WindowsProfile(), "C:\\", "a.HTML"), "C:\\a.HTML");
 }
 
 TEST(PathRules, ToolFolderIsTheExecutablesFolderWithSeparator) {

@@ -154,9 +154,10 @@ TEST(RunStepFamily, EveryOtherSystemRedirectsAndHides) {
 
 class ScriptRun : public ::testing::Test {
   protected:
-    ScriptRun() { ConnectProcessEvents(process, log, buttons); }
-
     std::string scriptPath() const { return scripts.path("kvxConvert.sh"); }
+
+    // One file's run, as Export performs it.
+    void RunFile() { step.Run(state, step.NextFile(log)); }
 
     TempTree scripts;
     TempTree tools;
@@ -186,7 +187,7 @@ TEST_F(ScriptRun, ScriptHoldsItsFourLinesWhileItRunsAndIsGoneAfter) {
     std::string seenScript;
     mode_t seenMode = 0;
     bool convertEnabledDuring = true, redDuring = false, scriptAtEnd = false;
-    process.OnRead = [&](TJvCreateProcess&, const std::string& s, bool starts) {
+    log.onAppend = [&](const std::string& line) {
         if (seenScript.empty()) {
             seenScript = Slurp(scriptPath());
             struct stat info {};
@@ -195,14 +196,10 @@ TEST_F(ScriptRun, ScriptHoldsItsFourLinesWhileItRunsAndIsGoneAfter) {
             convertEnabledDuring = buttons.convertEnabled;
             redDuring = buttons.captionRed;
         }
-        JvCreateProcess1Read(log, s, starts);
-    };
-    process.OnTerminate = [&](TJvCreateProcess&, int exitCode) {
-        scriptAtEnd = fs::exists(scriptPath());
-        JvCreateProcess1Terminate(log, buttons, exitCode);
+        if (line == "Konvertierung beendet") scriptAtEnd = fs::exists(scriptPath());
     };
 
-    step.Run(state);
+    RunFile();
 
     EXPECT_EQ(seenScript, "#!/bin/sh\n" + state.PathLine + "\n" + state.GsLibLine + "\n" +
                               state.OptionString + " " + state.FileArgs + "\n");
@@ -223,7 +220,7 @@ TEST_F(ScriptRun, ScriptHoldsItsFourLinesWhileItRunsAndIsGoneAfter) {
 TEST_F(ScriptRun, TerminateHandlerEnablesCancelAgain) {
     buttons.cancelEnabled = false;
     state = Lines("", "", "true", "");
-    step.Run(state);
+    RunFile();
     EXPECT_TRUE(buttons.cancelEnabled);
 }
 
@@ -258,7 +255,7 @@ TEST_P(HostileNames, ArriveIntactAndRunNothing) {
     state.OptionString = QuoteArgument(posix, converter) + " -opw " + QuoteArgument(posix, text);
     state.FileArgs = QuotePath(posix, "/in/" + text) + " " + QuotePath(posix, "/out/" + text + ".HTML");
 
-    step.Run(state);
+    RunFile();
 
     std::string expected = "-opw";
     for (const std::string& arg : {text, "/in/" + text, "/out/" + text + ".HTML"}) {
@@ -299,7 +296,7 @@ TEST_P(RunStepFailure, ReachesTheCallerAfterTheCleanUp) {
     state = Lines("", "", "true", "");
     bool seenInOut = false, seenOs = false;
     try {
-        step.Run(state);
+        RunFile();
     } catch (const InOutError&) {
         seenInOut = true;
     } catch (const OsError& e) {
@@ -328,30 +325,25 @@ class PressEnvironment : public ScriptRun {
         tools.file("pdftohtml/pdftohtml", "");
         tools.file("gs/gs7.07/bin/gs", "");
         comspec = Executable(tools, "report-environment",
-                             "#!/bin/sh\n/usr/bin/tr '\\0' '\\n' < /proc/$$/environ\n");
+                             "#!/bin/sh\n/usr/bin/tr '\\0' '\\n' < /proc/$$/environ > '" + report + "'\n");
         entries.items = {data.file("a.pdf")};
-        process.OnRead = [this](TJvCreateProcess&, const std::string& s, bool starts) {
-            if (!starts && !reported.empty())
-                reported.back() = s;
-            else
-                reported.push_back(s);
-        };
-        process.OnTerminate = nullptr;
     }
 
     std::vector<std::string> Press() {
-        reported.clear();
+        fs::remove(report);
         action.Press();
-        if (!reported.empty() && reported.back().empty()) reported.pop_back();
-        return reported;
+        std::vector<std::string> lines;
+        std::istringstream in(Slurp(report));
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        return lines;
     }
 
     TempTree data;
+    std::string report = data.path("environment");
     FakeSettings settings;
     FakeMessageBox box{journal};
     FakeEntryList entries;
     FakeProgress progress;
-    std::vector<std::string> reported;
     ConvertAction action{
         ConvertRoles{settings, log, box, entries, progress, step, process.Environment, state}, PosixProfile(),
         tools.path(), [] { return std::optional<std::string>("/usr/bin:/bin"); }};
@@ -367,13 +359,11 @@ TEST_F(PressEnvironment, TwoPressesHandTheStartExactlyTheirFourEntries) {
     EXPECT_EQ(seen, (std::vector<std::string>{path, gsLib, path, gsLib}));
 }
 
-TEST_F(PressEnvironment, GhostscriptOfTheUsersOwnInheritsTheProgramsEnvironment) {
+TEST_F(PressEnvironment, GhostscriptOfTheUsersOwnStillPutsTheConverterFirst) {
     settings.gsOn = true;
     settings.gs = tools.path("gs/");
-    std::vector<std::string> inherited;
-    for (char** e = environ; *e != nullptr; ++e) inherited.emplace_back(*e);
-    EXPECT_EQ(Press(), inherited);
-    EXPECT_TRUE(process.Environment.empty());
+    const std::string path = "PATH=" + tools.path("pdftohtml/") + ":/usr/bin:/bin";
+    EXPECT_EQ(Press(), std::vector<std::string>{path});
 }
 
 TEST_F(PressEnvironment, FailedStartEndsThePressWithTheSystemError) {

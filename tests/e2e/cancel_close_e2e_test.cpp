@@ -1,154 +1,124 @@
-// Cancel and closing the window in the middle of a press, with the Qt event loop, the real wait dialog and
-// a stub converter that finishes only when the test lets it.
+// Cancel and closing the window in the middle of a press, on the program's own windows: the real main
+// window, its wait dialog and settings store, /bin/sh, and a stub converter that finishes a file only when
+// the test lets it. Also run with Qt's own event dispatcher (QT_NO_GLIB=1) by its own ctest entry.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <QCloseEvent>
+#include <QCheckBox>
 #include <QCoreApplication>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QTimer>
-#include <QWidget>
 #include <QtTest>
 #include <filesystem>
 #include <string>
-#include <thread>
 
-#include "conversion/cancel.h"
-#include "conversion/convert_action.h"
-#include "conversion/run_step.h"
 #include "e2e_support.h"
+#include "settings/memory_key_store.h"
+#include "settings/secret_store.h"
+#include "ui/Forms.h"
 #include "ui/QtUiThread.h"
-#include "ui/frmTerminate.h"
 #include "widgets/Dialogs.h"
+#include "widgets/FilenameEdit.h"
+#include "widgets/LogMemo.h"
+#include "widgets/StatusBar.h"
+#include "widgets/TransparentButton.h"
 
 namespace qm::e2e {
 namespace {
 
 namespace fs = std::filesystem;
 
-// The main window's part in a close: FormClose, then the close goes ahead, but the program ends only once
-// the press has returned.
-class Window : public QWidget {
-  public:
-    std::function<void()> formClose;
-    CloseAfterPress gate;
-
-    void Press(const std::function<void()>& press) {
-        gate.pressStarted();
-        RunReportingErrors(this, press);
-        visibleWhenPressReturned = isVisible();
-        if (gate.pressReturned()) {
-            hide();
-            QCoreApplication::quit();
-        }
-    }
-
-    bool visibleWhenPressReturned = false;
-
-  protected:
-    void closeEvent(QCloseEvent* event) override {
-        RunReportingErrors(this, formClose);
-        if (gate.closeNow())
-            event->accept();
-        else
-            event->ignore();
-    }
-};
-
 class InterruptedPress : public ::testing::Test {
   protected:
     InterruptedPress() {
         tools.file("pdftohtml/pdftohtml");
         tools.file("gs/gs7.07/bin/gs");
-        fifo = tools.path("go");
-        ::mkfifo(fifo.c_str(), 0600);
-        settings.pdfToOn = true;
-        settings.pdfTo = tools.executable(
-            "conv", "#!/bin/sh\necho \"converting $1\"\nread line < '" + fifo + "'\necho \"converted $1\"\n");
-        for (const char* name : {"a.pdf", "b.pdf", "c.pdf"}) entries.items.push_back(data.file(name));
-        ConnectProcessEvents(process, log, buttons);
-        window.formClose = [this] { FormClose(roles); };
-        window.show();
+        gate = tools.path("go");
+        // Marks each file it begins; every file but the first then waits until the gate opens.
+        const std::string converter = tools.executable(
+            "conv",
+            "#!/bin/sh\necho \"converting $1\"\n: > \"$1.started\"\ncase \"$1\" in *a.pdf) ;; *)\n"
+            "  while [ ! -e '" +
+                gate + "' ]; do sleep 0.02; done ;;\nesac\necho \"converted $1\"\n");
+        for (const char* name : {"many/a.pdf", "many/b.pdf", "many/c.pdf", "d.pdf"}) data.file(name);
+        // Shown first: its restore sets the list as the store holds it.
+        main.show();
+        main.AppendEntry(QString::fromStdString(data.path("many/*.pdf")));
+        main.AppendEntry(QString::fromStdString(data.path("d.pdf")));
+        forms.frmOptions.chkPDFto->setChecked(true);
+        forms.frmOptions.edtPDFto->setText(QString::fromStdString(converter));
     }
 
-    ~InterruptedPress() override {
-        if (writer.joinable()) writer.join();
-    }
+    ~InterruptedPress() override { watch.stop(); }
 
-    // At the converter's first line, inside the run's wait: `during` acts, then the converter may finish.
-    void OnFirstOutput(std::function<void()> during) {
-        log.onAppend = [this, during](const std::string& line) {
-            if (acted || line.rfind("converting", 0) != 0) return;
+    // Once the converter has begun the second file (inside the wait of its run): `during` acts, then the
+    // converter may finish that file and the rest.
+    void WhenSecondFileBegins(std::function<void()> during) {
+        QObject::connect(&watch, &QTimer::timeout, [this, during] {
+            if (acted || !fs::exists(data.path("many/b.pdf.started"))) return;
             acted = true;
             during();
-            writer = std::thread([this] {
-                int fd = ::open(fifo.c_str(), O_WRONLY);
-                if (fd >= 0) {
-                    (void)::write(fd, "go\n", 3);
-                    ::close(fd);
-                }
-            });
-        };
+            tools.file("go");
+        });
+        watch.start(10);
+    }
+
+    std::size_t Count(const std::string& line) {
+        main.Memo1->flush();
+        const QStringList lines = main.Memo1->toPlainText().split('\n');
+        return static_cast<std::size_t>(lines.count(QString::fromStdString(line)));
     }
 
     TempDir tools;
     TempDir data;
-    TempDir runtime;
-    std::string fifo;
+    PreparedDialogs noBoxes;
     QtUiThread ui;
-    TJvCreateProcess process{ui};
-    Settings settings;
-    Lines log;
-    Boxes boxes;
-    Entries entries;
-    Progress progress;
-    Buttons buttons;
-    Status status;
-    ConversionState state;
-    Window window;
-    TformTerminate dialog{&window, [this] { return process.State() == TJvProcessState::ready; }};
-    CancelRoles roles{state, status, progress, buttons, process, dialog};
-    ScriptRunStep step{process, ui, buttons, PosixProfile(), [this] { return runtime.path(); }};
-    ConvertAction action{
-        ConvertRoles{settings, log, boxes, entries, progress, step, process.Environment, state},
-        PosixProfile(), tools.path()};
-    std::thread writer;
+    std::shared_ptr<MemoryKeyStore> keys = std::make_shared<MemoryKeyStore>();
+    Forms forms{ui, keys, std::make_shared<MemorySecretStore>(), tools.path()};
+    TfrmMain& main = forms.frmMain;
+    std::string gate;
+    QTimer watch;
     bool acted = false;
 };
 
-TEST_F(InterruptedPress, CancelLetsTheRunningConverterFinishAndSkipsTheLaterEntries) {
-    OnFirstOutput([this] {
-        JvTransparentButton26Click(roles);
-        EXPECT_TRUE(dialog.isVisible());
+TEST_F(InterruptedPress, CancelLetsTheEntryInProgressFinishAndSkipsTheLaterOnes) {
+    bool dialogShown = false;
+    WhenSecondFileBegins([&] {
+        main.JvTransparentButton26Click();
+        dialogShown = forms.formTerminate.isVisible();
     });
 
-    action.Press();
+    main.JvTransparentButton24Click();
 
-    EXPECT_EQ(log.count("converted " + entries.items[0]), 1u);
-    EXPECT_EQ(log.count("Konvertierung beendet"), 1u);
-    EXPECT_EQ(log.count(entries.items[1]), 0u);
-    EXPECT_EQ(log.count(entries.items[2]), 0u);
-    EXPECT_EQ(status.text, "Abbrechen. Bitte warten....");
-    EXPECT_TRUE(buttons.cancelEnabled);
-    EXPECT_FALSE(progress.running);
-    // The dialog hides at its next tick, now that no process is waited for.
-    EXPECT_TRUE(QTest::qWaitFor([this] { return !dialog.isVisible(); }));
-    EXPECT_FALSE(dialog.Timer1->isActive());
+    EXPECT_TRUE(dialogShown);
+    for (const char* file : {"many/a.pdf", "many/b.pdf", "many/c.pdf"})
+        EXPECT_EQ(Count("converted " + data.path(file)), 1u) << file;
+    EXPECT_EQ(Count("Konvertierung beendet"), 3u);
+    EXPECT_EQ(Count(data.path("d.pdf")), 0u);
+    EXPECT_FALSE(fs::exists(data.path("d.pdf.started")));
+    EXPECT_EQ(main.JvStatusBar1->text(), QStringLiteral("Abbrechen. Bitte warten...."));
+    EXPECT_TRUE(main.JvTransparentButton26->isEnabled());
+    EXPECT_TRUE(main.JvTransparentButton24->isEnabled());
+    // The wait dialog hides at its next tick, now that no process is waited for.
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !forms.formTerminate.isVisible(); }, 5000));
+    for (const DialogRequest& box : noBoxes.requests()) ADD_FAILURE() << box.text.toStdString();
 }
 
-TEST_F(InterruptedPress, ClosingEndsTheProgramOnlyAfterThePressHasReturned) {
+TEST_F(InterruptedPress, ClosingEndsTheProgramAfterThePressAndKeepsWhatChangedMeanwhile) {
     bool stayedAtClose = false;
-    OnFirstOutput([this, &stayedAtClose] {
-        window.close();
-        stayedAtClose = window.isVisible();
+    WhenSecondFileBegins([&] {
+        main.close();
+        stayedAtClose = main.isVisible();
         // Whatever else tells the application to quit now must not cut the wait short.
         QCoreApplication::quit();
+        // The window stays usable until the press returns: these changes must not be lost.
+        main.AppendEntry(QStringLiteral("/nachher/e.pdf"));
+        main.chkComplex->setChecked(true);
     });
     bool pressReturned = false;
-    QTimer::singleShot(0, &window, [&] {
-        window.Press([&] { action.Press(); });
+    QTimer::singleShot(0, &main, [&] {
+        main.JvTransparentButton24Click();
         pressReturned = true;
     });
 
@@ -156,21 +126,25 @@ TEST_F(InterruptedPress, ClosingEndsTheProgramOnlyAfterThePressHasReturned) {
 
     EXPECT_TRUE(pressReturned);
     EXPECT_TRUE(stayedAtClose) << "the window stays on screen while the press runs";
-    EXPECT_TRUE(window.visibleWhenPressReturned);
-    EXPECT_FALSE(window.isVisible());
-    EXPECT_EQ(status.text, "Beenden. Bitte warten....");
-    EXPECT_EQ(log.count("converted " + entries.items[0]), 1u) << "the run was waited for to its end";
-    EXPECT_EQ(log.count("Konvertierung beendet"), 1u);
-    EXPECT_EQ(log.count(entries.items[1]), 0u);
-    EXPECT_FALSE(fs::exists(runtime.path("kvxConvert.sh")));
-    EXPECT_EQ(process.State(), TJvProcessState::ready);
+    EXPECT_FALSE(main.isVisible());
+    EXPECT_EQ(main.JvStatusBar1->text(), QStringLiteral("Beenden. Bitte warten...."));
+    EXPECT_EQ(Count("converted " + data.path("many/c.pdf")), 1u) << "the runs were waited for to their end";
+    EXPECT_EQ(Count(data.path("d.pdf")), 0u);
+    EXPECT_TRUE(main.ProcessesReady());
+    const auto key = keys->key("Software\\Kestrova\\Quillmere", false);
+    ASSERT_TRUE(key);
+    EXPECT_EQ(key->readText("chkComplex_Checked"), "TRUE");
+    const auto list = key->openSubKey("ListBox1_Items", false);
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->readInteger("Count"), 3);
+    EXPECT_EQ(list->readText("Item2"), "/nachher/e.pdf");
 }
 
 TEST_F(InterruptedPress, ClosingWhileIdleEndsAtOnce) {
-    window.close();
-    EXPECT_FALSE(window.isVisible());
-    EXPECT_TRUE(state.CancelRequested);
-    EXPECT_EQ(status.text, "Beenden. Bitte warten....");
+    main.close();
+    EXPECT_FALSE(main.isVisible());
+    EXPECT_TRUE(main.State.CancelRequested);
+    EXPECT_EQ(main.JvStatusBar1->text(), QStringLiteral("Beenden. Bitte warten...."));
 }
 
 }  // namespace

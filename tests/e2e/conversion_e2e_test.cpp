@@ -5,6 +5,9 @@
 
 #include <array>
 #include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
 #include <string>
 
 #include "conversion/convert_action.h"
@@ -22,7 +25,6 @@ namespace fs = std::filesystem;
 class RealConversion : public ::testing::Test {
   protected:
     RealConversion() {
-        ConnectProcessEvents(process, log, buttons);
         // The script of one run is gone before the next file is logged, and still there at its banner.
         log.onAppend = [this](const std::string& line) {
             if (line == "Konvertierung beendet") scriptAtBanners.push_back(fs::exists(script()));
@@ -128,6 +130,79 @@ TEST_F(RealConversion, XmlOutputBesideThePdf) {
     settings.xml = true;
     action.Press();
     EXPECT_TRUE(fs::exists(data.path("in/a.xml")));
+}
+
+std::string Slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST_F(RealConversion, PageFieldsReachTheConverterAsNumbers) {
+    const std::string pdf = data.path("vier.pdf");
+    WritePdf(pdf, {"Seite-eins", "Seite-zwei", "Seite-drei", "Seite-vier"});
+    entries.items = {pdf};
+    fs::create_directories(data.path("out"));
+    settings.outPath = true;
+    settings.outDir = data.path("out");
+    settings.frames = true;  // one page holding all the text
+    settings.start = " 2";
+    settings.end = "$3";
+
+    action.Press();
+
+    EXPECT_TRUE(boxes.shown.empty());
+    const std::string html = Slurp(data.path("out/vier.html"));
+    EXPECT_NE(html.find("Seite-zwei"), std::string::npos);
+    EXPECT_NE(html.find("Seite-drei"), std::string::npos);
+    EXPECT_EQ(html.find("Seite-eins"), std::string::npos);
+    EXPECT_EQ(html.find("Seite-vier"), std::string::npos);
+}
+
+TEST_F(RealConversion, OwnGhostscriptStillRunsTheCheckedConverter) {
+    Pdf("in/a.pdf");
+    entries.items = {data.path("in/*.pdf")};
+    // A stand-in named like the real one: found through PATH it must win over /usr/bin/pdftohtml.
+    const std::string marker = data.path("stub-ran");
+    settings.pdfToOn = true;
+    settings.pdfTo = data.executable("stub/pdftohtml", "#!/bin/sh\necho \"$1\" > '" + marker + "'\n");
+    settings.gsOn = true;
+    data.file("gsroot/gs7.07/bin/gs");
+    settings.gs = data.path("gsroot/");
+
+    action.Press();
+
+    EXPECT_EQ(Slurp(marker), data.path("in/a.pdf") + "\n");
+    EXPECT_FALSE(fs::exists(data.path("in/a.html")));
+}
+
+TEST_F(RealConversion, XmlIntoAnOutputFolderIsNamedAfterThePdf) {
+    const std::string pdf = data.path("in/bericht.pdf");
+    fs::create_directories(data.path("in"));
+    WritePdf(pdf, {"Inhalt", "Anhang"}, true);
+    entries.items = {pdf};
+    fs::create_directories(data.path("out"));
+    settings.outPath = true;
+    settings.outDir = data.path("out/");
+    settings.xml = true;
+
+    action.Press();
+
+    ASSERT_TRUE(fs::exists(data.path("out/bericht.xml")));
+    EXPECT_FALSE(fs::exists(data.path("out/bericht.HTML.xml")));
+    // The converter names the document's own pages after its base name; with ".HTML" given they were
+    // "bericht.HTML.html", a name that belongs to nothing.
+    const std::string xml = Slurp(data.path("out/bericht.xml"));
+    const std::regex href("href=\"([^\"#]*)");
+    int links = 0;
+    for (auto it = std::sregex_iterator(xml.begin(), xml.end(), href); it != std::sregex_iterator(); ++it) {
+        const std::string target = (*it)[1];
+        if (target.find(':') != std::string::npos) continue;  // an address, not a local file
+        ++links;
+        EXPECT_EQ(target, "bericht.html");
+    }
+    EXPECT_GT(links, 0) << "the page link of the test document";
 }
 
 }  // namespace

@@ -4,13 +4,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/os_error.h"
@@ -83,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(Redirect, RedirectRunExit, testing::ValuesIn(kExitCases
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RedirectRun, StandardErrorArrivesInOrderThroughOutputText) {
-    RunToEnd(R"(sh -c 'printf "one\r\n"; printf "two\r\n" >&2; printf "three\r\n"; printf "four\r\n" >&2')");
+    RunToEnd(R"(sh -c 'printf "one\n"; printf "two\n" >&2; printf "three\n"; printf "four\n" >&2')");
     EXPECT_EQ(lines, (std::vector<std::string>{"one", "two", "three", "four"}));
     EXPECT_EQ(runner.Output().lines, lines);
     EXPECT_TRUE(errorLines.empty());
@@ -122,8 +125,8 @@ TEST_F(RedirectRun, StartsInTheGivenFolderOrInTheProgramsOwn) {
 }
 
 TEST_F(RedirectRun, ChildHoldsOnlyItsThreeStreamsAndNoTerminal) {
-    RunToEnd(R"x(sh -c 'for f in /proc/$$/fd/*; do printf "%s %s\r\n" "${f##*/}" "$(readlink "$f")"; done; )x"
-             R"x(if (exec 3</dev/tty) 2>/dev/null; then printf "tty\r\n"; else printf "no tty\r\n"; fi')x");
+    RunToEnd(R"x(sh -c 'for f in /proc/$$/fd/*; do printf "%s %s\n" "${f##*/}" "$(readlink "$f")"; done; )x"
+             R"x(if (exec 3</dev/tty) 2>/dev/null; then printf "tty\n"; else printf "no tty\n"; fi')x");
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back(), "no tty");
     std::map<int, std::string> targets;
@@ -145,8 +148,8 @@ TEST_F(RedirectRun, ChildHoldsOnlyItsThreeStreamsAndNoTerminal) {
 }
 
 TEST_F(RedirectRun, ApplicationNameReplacesTheProgramButNotArgv0) {
-    RunToEnd(R"(myname -c 'printf "%s\r\n" "$0"')", "/bin/sh");
-    RunToEnd(R"(othername -c 'printf "%s\r\n" "$0"')", "sh");  // looked up in PATH
+    RunToEnd(R"(myname -c 'printf "%s\n" "$0"')", "/bin/sh");
+    RunToEnd(R"(othername -c 'printf "%s\n" "$0"')", "sh");  // looked up in PATH
     EXPECT_EQ(lines, (std::vector<std::string>{"myname", "othername"}));
 }
 
@@ -158,13 +161,14 @@ struct StartFailureCase {
     int code;
 };
 
-const std::array<StartFailureCase, 6> kStartFailureCases{{
+const std::array<StartFailureCase, 7> kStartFailureCases{{
     {"program_not_in_path", "", "quillmere-no-such-program --x", "", ENOENT},
     {"missing_program_path", "", "/nonexistent/program", "", ENOENT},
     {"folder_as_program", "", "/", "", EACCES},
     {"missing_current_directory", "", "/bin/true", "/nonexistent-quillmere-folder", ENOENT},
     {"unterminated_quote", "", "printf 'abc", "", EINVAL},
     {"empty_command_line", "", "   ", "", ENOENT},
+    {"nul_in_the_command_line", "", "pr\0og arg", "", EINVAL},
 }};
 
 class RedirectRunStartFailure : public RedirectRun, public testing::WithParamInterface<StartFailureCase> {};
@@ -172,7 +176,11 @@ class RedirectRunStartFailure : public RedirectRun, public testing::WithParamInt
 TEST_P(RedirectRunStartFailure, RaisesTheSystemErrorWithoutTerminateAndStaysUsable) {
     const StartFailureCase& c = GetParam();
     try {
-        runner.Run(c.application, c.commandLine, c.folder);
+        // The command line's own length: a NUL inside must count, not end it.
+        const std::string commandLine(c.commandLine,
+                                      std::string_view(c.commandLine).size() +
+                                          (std::string_view(c.name) == "nul_in_the_command_line" ? 7 : 0));
+        runner.Run(c.application, commandLine, c.folder);
         ADD_FAILURE() << "no error";
     } catch (const OsError& e) {
         EXPECT_EQ(e.code(), c.code);
@@ -181,7 +189,7 @@ TEST_P(RedirectRunStartFailure, RaisesTheSystemErrorWithoutTerminateAndStaysUsab
     EXPECT_FALSE(runner.Running());
     EXPECT_EQ(terminated, 0);
 
-    RunToEnd(R"(printf 'ok\r\n')");
+    RunToEnd(R"(printf 'ok\n')");
     EXPECT_EQ(lines, std::vector<std::string>{"ok"});
     EXPECT_EQ(terminated, 1);
 }
@@ -189,16 +197,53 @@ TEST_P(RedirectRunStartFailure, RaisesTheSystemErrorWithoutTerminateAndStaysUsab
 INSTANTIATE_TEST_SUITE_P(Redirect, RedirectRunStartFailure, testing::ValuesIn(kStartFailureCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(RedirectRun, OrdinaryOutputArrivesAsOneLinePerLf) {
+    RunToEnd("/bin/ls /");
+    std::vector<std::string> entries;
+    for (const auto& entry : std::filesystem::directory_iterator("/")) {
+        const std::string name = entry.path().filename();
+        if (!name.starts_with('.')) entries.push_back(name);  // as ls lists them
+    }
+    std::sort(entries.begin(), entries.end());
+    std::vector<std::string> listed = lines;
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed, entries);
+    EXPECT_EQ(runner.Output().partialLine, "");
+}
+
+TEST_F(RedirectRun, ChildReadsTheInputLineWithoutACarriageReturn) {
+    runner.AddInputLines({"a"});
+    RunToEnd(R"(sh -c 'read x; echo "[$x]"')");
+    EXPECT_EQ(lines, std::vector<std::string>{"[a]"});
+}
+
+TEST_F(RedirectRun, RelativeProgramComesFromTheProgramsOwnFolder) {
+    TempDir own, target;
+    for (auto [folder, text] : {std::pair{&own, "own"}, std::pair{&target, "planted"}}) {
+        const std::string tool = folder->path() / "tool";
+        std::FILE* file = std::fopen(tool.c_str(), "w");
+        ASSERT_TRUE(file);
+        std::fprintf(file, "#!/bin/sh\necho %s\n", text);
+        std::fclose(file);
+        ::chmod(tool.c_str(), 0700);
+    }
+    const std::filesystem::path saved = std::filesystem::current_path();
+    std::filesystem::current_path(own.path());
+    RunToEnd("./tool", "", target.path());
+    std::filesystem::current_path(saved);
+    EXPECT_EQ(lines, std::vector<std::string>{"own"});
+}
+
 TEST_F(RedirectRun, SecondRunDuringARunIsIgnored) {
     runner.OnOutputText = [this](TStdIORedirect& sender, const std::string& st) {
         lines.push_back(st);
         if (st == "first") {
-            sender.Run("", R"(printf 'second\r\n')", "");
+            sender.Run("", R"(printf 'second\n')", "");
             EXPECT_TRUE(sender.Running());
             sender.AddInputLines({"go"});
         }
     };
-    RunToEnd(R"(sh -c 'printf "first\r\n"; read x; printf "done\r\n"; exit 3')");
+    RunToEnd(R"(sh -c 'printf "first\n"; read x; printf "done\n"; exit 3')");
     EXPECT_EQ(lines, (std::vector<std::string>{"first", "done"}));
     EXPECT_EQ(terminated, 1);
     EXPECT_EQ(runner.ExitCode(), 3u);
@@ -223,16 +268,16 @@ TEST_F(RedirectRun, AnEventThatThrowsEndsTheWaitAfterTheEndStep) {
     EXPECT_EQ(terminated, 1);
     EXPECT_FALSE(runner.Running());
 
-    RunToEnd(R"(printf 'again\r\n')");
+    RunToEnd(R"(printf 'again\n')");
     EXPECT_EQ(lines, std::vector<std::string>{"again"});
     EXPECT_EQ(terminated, 2);
 }
 
-TEST_F(RedirectRun, InputLinesGetCrLfAndCtrlZClosesTheInputAfterTheList) {
+TEST_F(RedirectRun, InputLinesGetLfAndCtrlZClosesTheInputAfterTheList) {
     runner.AddInputLines({"quit", "x\x1Ay", "z"});
     EXPECT_EQ(runner.InputLines().size(), 3u);
     RunToEnd("cat");  // ends only when its input ends
-    EXPECT_EQ(runner.Output().bytes, "quit\r\nxz\r\n");
+    EXPECT_EQ(runner.Output().bytes, "quit\nxz\n");
     EXPECT_EQ(lines, (std::vector<std::string>{"quit", "xz"}));
     EXPECT_FALSE(runner.InputPipeOpen());
     EXPECT_TRUE(runner.InputLines().empty());
@@ -241,7 +286,7 @@ TEST_F(RedirectRun, InputLinesGetCrLfAndCtrlZClosesTheInputAfterTheList) {
 TEST_F(RedirectRun, InputPipeStaysOpenWithoutCtrlZ) {
     runner.AddInputLines({"a"});
     RunToEnd(R"(sh -c 'read x; printf "%s\n" "$x"')");
-    EXPECT_EQ(runner.Output().bytes, "a\r\n");
+    EXPECT_EQ(runner.Output().bytes, "a\n");
     EXPECT_TRUE(runner.InputPipeOpen());
 }
 
@@ -251,17 +296,17 @@ TEST_F(RedirectRun, LineSplitAcrossTwoChunksArrivesOnce) {
         // "ab" came in the same write as this line; "c" is written only after this answer.
         if (st == "x") sender.AddInputLines({"go"});
     };
-    RunToEnd(R"(sh -c 'printf "x\r\nab"; read y; printf "c\r\n"')");
+    RunToEnd(R"(sh -c 'printf "x\nab"; read y; printf "c\n"')");
     EXPECT_EQ(lines, (std::vector<std::string>{"x", "abc"}));
 }
 
 TEST_F(RedirectRun, TextAfterTheLastCrIsNeverReported) {
-    RunToEnd(R"(printf 'a\r\nrest')");
+    RunToEnd(R"(printf 'a\nrest')");
     EXPECT_EQ(runner.Output().partialLine, "rest");
-    RunToEnd(R"(printf 'b\r\n')");
+    RunToEnd(R"(printf 'b\n')");
     EXPECT_EQ(lines, (std::vector<std::string>{"a", "b"}));
     EXPECT_EQ(runner.Output().lines, std::vector<std::string>{"b"});
-    EXPECT_EQ(runner.Output().bytes, "b\r\n");
+    EXPECT_EQ(runner.Output().bytes, "b\n");
 }
 
 // A grandchild keeps the output pipe of a run and writes to it only after the run has been released.
@@ -290,7 +335,7 @@ TEST_P(RedirectRunLateOutput, ReleasedRunsOutputReachesNobody) {
     Wire(*own);
     own->Run(
         "",
-        R"(sh -c 'trap "" PIPE; ( read x < "$1"; printf "late\r\n"; echo end > "$2" ) & printf "early\r\n"' sh )" +
+        R"(sh -c 'trap "" PIPE; ( read x < "$1"; printf "late\n"; echo end > "$2" ) & printf "early\n"' sh )" +
             go + " " + done,
         "");
     ownUi->processEventsUntil([this] { return !lines.empty(); });
@@ -300,7 +345,7 @@ TEST_P(RedirectRunLateOutput, ReleasedRunsOutputReachesNobody) {
         own.reset();
         ownUi.reset();
     } else {
-        own->Run("", R"(printf 'next\r\n')", "");
+        own->Run("", R"(printf 'next\n')", "");
         ownUi->processEventsUntil([&] { return own->OutputEnded(); });
     }
     {
@@ -330,7 +375,7 @@ INSTANTIATE_TEST_SUITE_P(Redirect, RedirectRunLateOutput, testing::ValuesIn(kLat
 TEST_F(RedirectRun, OverAThousandShortRuns) {
     constexpr int kRuns = 1024;
     for (int i = 0; i < kRuns; ++i) {
-        RunToEnd(R"(printf 'r%s\r\n' )" + std::to_string(i));
+        RunToEnd(R"(printf 'r%s\n' )" + std::to_string(i));
         ASSERT_EQ(lines.size(), static_cast<std::size_t>(i + 1));
         ASSERT_EQ(lines.back(), "r" + std::to_string(i));
         ASSERT_EQ(runner.ExitCode(), 0u);

@@ -23,17 +23,18 @@ struct SplitCase {
     std::string partial;
 };
 
-const std::array<SplitCase, 10> kSplitCases{{
-    {"cr_lf_ends_each_line", {"abc\r\ndef\r\n"sv}, {"abc", "def"}, ""},
-    {"lf_alone_ends_no_line", {"abc\ndef\n"sv}, {}, "abcdef"},
-    {"cr_after_lf_only_text_gives_one_line", {"abc\ndef\n"sv, "\r"sv}, {"abcdef"}, ""},
-    {"tab_dropped", {"a\tb\r\n"sv}, {"ab"}, ""},
-    {"two_empty_lines", {"\r\n\r\n"sv}, {"", ""}, ""},
-    {"line_split_across_chunks_arrives_once", {"x\r\nab"sv, "c\r"sv, "\nd"sv}, {"x", "abc"}, "d"},
-    {"control_bytes_dropped", {"a\x01\x0b\x0c\x0e\x1b\x1f\0b\r"sv}, {"ab"}, ""},
-    {"bytes_from_0x20_up_unchanged", {"\x20\x7f\x80\xc3\xa4\xff\r"sv}, {"\x20\x7f\x80\xc3\xa4\xff"}, ""},
-    {"text_without_final_cr_not_reported", {"a\r\nrest"sv}, {"a"}, "rest"},
-    {"empty_chunk_changes_nothing", {"a"sv, ""sv, "\r"sv}, {"a"}, ""},
+const std::array<SplitCase, 11> kSplitCases{{
+    {"lf_ends_each_line", {"abc\ndef\n"sv}, {"abc", "def"}, ""},
+    {"cr_before_lf_dropped", {"abc\r\ndef\r\n"sv}, {"abc", "def"}, ""},
+    {"cr_alone_ends_no_line", {"abc\rdef"sv}, {}, "abcdef"},
+    {"tab_dropped", {"a\tb\n"sv}, {"ab"}, ""},
+    {"two_empty_lines", {"\n\r\n"sv}, {"", ""}, ""},
+    {"line_split_across_chunks_arrives_once", {"x\nab"sv, "c\r"sv, "\nd"sv}, {"x", "abc"}, "d"},
+    {"control_bytes_dropped", {"a\x01\x0b\x0c\x0d\x0e\x1b\x1f\0b\n"sv}, {"ab"}, ""},
+    {"bytes_from_0x20_up_unchanged", {"\x20\x7f\x80\xc3\xa4\xff\n"sv}, {"\x20\x7f\x80\xc3\xa4\xff"}, ""},
+    {"text_without_final_lf_not_reported", {"a\nrest"sv}, {"a"}, "rest"},
+    {"empty_chunk_changes_nothing", {"a"sv, ""sv, "\n"sv}, {"a"}, ""},
+    {"many_lines_in_one_chunk", {"1\n2\n3\n4\n"sv}, {"1", "2", "3", "4"}, ""},
 }};
 
 class RedirectSplitLines : public testing::TestWithParam<SplitCase> {};
@@ -61,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(Redirect, RedirectSplitLines, testing::ValuesIn(kSplitC
 
 TEST(RedirectSplitStream, StopsAtOnceAndLaterContinuesWhereItStopped) {
     TextStream stream;
-    stream.bytes = "a\rb\rc\r";
+    stream.bytes = "a\nb\nc\n";
     std::vector<std::string> reported;
     SplitStream(stream, [&](const std::string& line) {
         reported.push_back(line);
@@ -81,10 +82,10 @@ struct InputCase {
 };
 
 const std::array<InputCase, 6> kInputCases{{
-    {"line_gets_cr_lf", {"quit"}, "quit\r\n", false},
-    {"empty_line_is_cr_lf", {""}, "\r\n", false},
+    {"line_gets_lf", {"quit"}, "quit\n", false},
+    {"empty_line_is_lf", {""}, "\n", false},
     {"ctrl_z_keeps_only_what_precedes_it", {"x\x1Ay"}, "x", true},
-    {"lines_after_the_marker_still_written", {"quit", "x\x1Ay", "z"}, "quit\r\nxz\r\n", true},
+    {"lines_after_the_marker_still_written", {"quit", "x\x1Ay", "z"}, "quit\nxz\n", true},
     {"marker_alone_writes_nothing", {"\x1A"}, "", true},
     {"first_marker_counts",
      {"a\x1A"
@@ -104,7 +105,7 @@ std::string ReadAvailable(Fd& fd) {
     return out;
 }
 
-TEST_P(RedirectWriteInputLines, WritesCrLfOrUpToTheMarker) {
+TEST_P(RedirectWriteInputLines, WritesLfOrUpToTheMarker) {
     Pipe pipe = MakePipe();
     std::vector<std::string> lines = GetParam().lines;
     EXPECT_EQ(WriteInputLines(pipe.write.get(), lines), GetParam().ended);

@@ -106,9 +106,10 @@ TEST(FormStorage, OptionsDialogKeepsItsPasswordsOutOfTheKey) {
     h.form["edtPDFto"].text = "/opt/pdftohtml";
     store.closeAccepted();
 
-    EXPECT_EQ(h.key()->valueNames(),
-              (std::vector<std::string>{"FormVersion", "chkOwnerPWD_Checked", "chkPDFto_Checked",
-                                        "chkUser_Checked", "chkGS_Checked", "edtGS_Text", "edtPDFto_Text"}));
+    EXPECT_EQ(
+        h.key()->valueNames(),
+        (std::vector<std::string>{"FormVersion", "chkOwnerPWD_Checked", "chkPDFto_Checked", "chkUser_Checked",
+                                  "chkGS_Checked", "edtGS_Text", "edtPDFto_Text", "edtJobs_Text"}));
     EXPECT_EQ(h.secrets->entry("edtOwner_Text"), "Besitzer!");
     EXPECT_EQ(h.secrets->entry("edtUser_Text"), "Anwender");
 

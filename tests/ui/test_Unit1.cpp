@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
@@ -18,6 +19,8 @@
 #include "settings/secret_store.h"
 #include "ui/Forms.h"
 #include "ui/QtUiThread.h"
+#include "ui/Startup.h"
+#include "ui_support.h"
 #include "widgets/Colours.h"
 #include "widgets/Dialogs.h"
 #include "widgets/DirectoryEdit.h"
@@ -63,18 +66,6 @@ void WriteExecutable(const QString& path, const QByteArray& text) {
     file.write(text);
     file.close();
     QVERIFY(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-}
-
-void Drop(QWidget* target, const QStringList& paths) {
-    auto* data = new QMimeData;
-    QList<QUrl> urls;
-    for (const QString& p : paths) urls << QUrl::fromLocalFile(p);
-    data->setUrls(urls);
-    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(target, &enter);
-    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(target, &drop);
-    delete data;
 }
 
 QStringList Items(const QListWidget* list) {
@@ -351,8 +342,11 @@ class TestUnit1 : public QObject {
             paths << dir.filePath(name);
         }
         for (const QString& e : entries) expected << dir.filePath(e);
+        p.main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(p.main));
         p.main->JvStatusBar1->setText("left over");
-        Drop(p.main, paths);
+        // Over the list, which passes the drop to the window.
+        qm::testing::DropFiles(p.main->ListBox1, paths);
         QCOMPARE(Items(p.main->ListBox1), expected);
         QCOMPARE(p.main->JvStatusBar1->text(), status);
     }
@@ -364,7 +358,94 @@ class TestUnit1 : public QObject {
             if (!outDir) QVERIFY2(!child->acceptDrops(), qPrintable(child->objectName()));
         }
         QVERIFY(p.main->acceptDrops());
+        QVERIFY2(!p.main->edtOutDir->acceptDrops(), "greyed while Ausgabe in is off");
+        p.main->chkOutPath->setChecked(true);
         QVERIFY(p.main->edtOutDir->acceptDrops());
+    }
+
+    void dropOnTheOutputFolderFollowsItsBox_data() {
+        QTest::addColumn<bool>("outPath");
+        QTest::newRow("Ausgabe in on: the field takes the folder") << true;
+        QTest::newRow("Ausgabe in off: a drop on the window") << false;
+    }
+    void dropOnTheOutputFolderFollowsItsBox() {
+        QFETCH(bool, outPath);
+        QTemporaryDir dir;
+        QFile(dir.filePath("a.pdf")).open(QIODevice::WriteOnly);
+        Program p;
+        p.main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(p.main));
+        p.main->chkOutPath->setChecked(outPath);
+        p.main->edtOutDir->setText("/vorher/");
+        QVERIFY(qm::testing::DropFiles(p.main->edtOutDir, {dir.filePath("a.pdf")}));
+        QCOMPARE(p.main->edtOutDir->text(), outPath ? dir.path() + "/" : QString("/vorher/"));
+        QCOMPARE(Items(p.main->ListBox1), outPath ? QStringList{} : QStringList{dir.filePath("a.pdf")});
+    }
+
+    // Tab through the whole work area, as a keyboard user goes; greyed controls are passed over, and the
+    // log is left again without a tab typed into it.
+    void tabRunsThroughTheWorkAreaAndLeavesTheLog() {
+        Program p;
+        TfrmMain& w = *p.main;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.chkZoom->setChecked(true);
+        w.chkGSDevice->setChecked(true);
+        w.AppendLog("Zeile");
+        w.Memo1->flush();
+        const QString logText = w.Memo1->toPlainText();
+        const QList<QWidget*> expected = {w.edtStart,    w.edtEnd,     w.chkComplex,  w.chkFrames,
+                                          w.chkImages,   w.chkHidden,  w.chkPdfLinks, w.chkMerge,
+                                          w.chkZoom,     w.edtZoom,    w.chkEnc,      w.chkXML,
+                                          w.chkSubDirs,  w.chkOutPath, w.chkGSDevice, w.edtGSDevice,
+                                          w.chkSelected, w.ListBox1,   w.Memo1};
+        w.edtStart->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.edtStart));
+        for (int i = 1; i < expected.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget()->objectName(), expected[i]->objectName());
+        }
+        QTest::keyClick(w.Memo1, Qt::Key_Tab);
+        QVERIFY(QApplication::focusWidget() != w.Memo1);
+        QCOMPARE(w.Memo1->toPlainText(), logText);
+        w.Memo1->setFocus();
+        QTest::keyClick(w.Memo1, Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.ListBox1));
+        QCOMPARE(w.Memo1->toPlainText(), logText);
+    }
+
+    void logMenuSpeaksGerman() {
+        LoadQtTranslations();
+        Program p;
+        std::unique_ptr<QMenu> menu(p.main->Memo1->createStandardContextMenu());
+        QStringList texts;
+        for (const QAction* action : menu->actions()) texts << action->text().remove('&').section('\t', 0, 0);
+        QVERIFY2(texts.contains(QString::fromUtf8("Alles auswählen")), qPrintable(texts.join(" | ")));
+    }
+
+    // Settings that could not be read at the restore are never overwritten by what the window holds.
+    void unreadableSettingsAreLeftAlone() {
+        Program p;
+        {
+            auto key = p.keys->key("Software\\Kestrova\\Quillmere");
+            key->writeText("chkComplex_Checked", "TRUE");
+            auto list = key->openSubKey("ListBox1_Items", true);
+            list->writeInteger("Count", 1);
+            list->writeText("Item0", "/home/anna/a.pdf");
+        }
+        p.keys->failReads(1);
+        p.main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(p.main));
+        QCOMPARE(p.dialogs.requests().size(), std::size_t{1});
+        QVERIFY(p.dialogs.requests()[0].text.contains("nicht gelesen"));
+        QVERIFY(!p.main->chkComplex->isChecked());
+        p.main->close();
+        p.destroy();
+        auto key = p.keys->key("Software\\Kestrova\\Quillmere", false);
+        QCOMPARE(key->readText("chkComplex_Checked"), std::optional<std::string>("TRUE"));
+        auto list = key->openSubKey("ListBox1_Items", false);
+        QCOMPARE(list->readInteger("Count"), std::optional<std::int32_t>(1));
+        QCOMPARE(list->readText("Item0"), std::optional<std::string>("/home/anna/a.pdf"));
     }
 
     void showLogKeepsTheProgressBarVisible() {
@@ -510,13 +591,26 @@ class TestUnit1 : public QObject {
         QCOMPARE(w.JvStatusBar1->text(), QString("Konvertieren beendet...."));
         QVERIFY(w.JvTransparentButton24->isEnabled());
         QCOMPARE(w.JvTransparentButton26->captionColor(), QColor(Qt::black));
-        // Lines end at CR only; the last text without one is never reported.
-        w.ExecApp("/bin/sh -c 'printf \"eins\\r\\nzwei\\r\\ndrei\"'");
+        // Lines end at LF; the last text without one is never reported.
+        w.ExecApp("/bin/sh -c 'printf \"eins\\r\\nzwei\\ndrei\"'");
         QTRY_VERIFY(LogLines(w).contains("zwei"));
         const QStringList log = LogLines(w);
         QVERIFY(log.contains("eins"));
         QVERIFY(!log.contains("drei"));
         QVERIFY(p.dialogs.requests().empty());
+    }
+
+    void execAppLogsOneLinePerEntry() {
+        Program p;
+        TfrmMain& w = *p.main;
+        w.ExecApp("/bin/ls /");
+        QTRY_VERIFY(w.StdIORedirect1.OutputEnded());
+        QStringList entries = QDir("/").entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+        QStringList log = LogLines(w);
+        log.removeAll(QString());
+        std::sort(entries.begin(), entries.end());
+        std::sort(log.begin(), log.end());
+        QCOMPARE(log, entries);
     }
 
     void cancelInTheMiddleSkipsLaterEntries() {

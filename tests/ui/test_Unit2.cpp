@@ -10,9 +10,11 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include "ui/DialogShowing.h"
 #include "ui/Unit2.h"
+#include "ui_support.h"
 #include "widgets/Dialogs.h"
 #include "widgets/Fonts.h"
 
@@ -48,7 +50,10 @@ class SelectFilesTest : public QObject {
     void init();
     void cleanup();
 
+    void layout_data();
     void layout();
+    void window();
+    void fieldTakesNoDrops();
     void entryForms_data();
     void entryForms();
     void enterAddsAndHides();
@@ -95,7 +100,30 @@ void SelectFilesTest::showAndWait() {
     QVERIFY(QTest::qWaitForWindowActive(dialog_.get()));
 }
 
+void SelectFilesTest::layout_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("Label1") << "Label1" << QRect(19, 15, 216, 13)
+                            << QStringLiteral("Geben Sie einen Dateinamen oder Ordner an:");
+    QTest::newRow("edtFilename") << "edtFilename" << QRect(22, 38, 177, 21) << QString();
+    QTest::newRow("btnOK") << "btnOK" << QRect(24, 79, 75, 25) << QStringLiteral("&OK");
+    QTest::newRow("btnCancel") << "btnCancel" << QRect(128, 79, 75, 25) << QStringLiteral("&Abbrechen");
+    QTest::newRow("Button1") << "Button1" << QRect(222, 37, 65, 25) << QStringLiteral("&Suchen");
+}
+
 void SelectFilesTest::layout() {
+    QFETCH(QString, name);
+    QFETCH(QRect, geometry);
+    QFETCH(QString, caption);
+    QWidget* control = dialog_->findChild<QWidget*>(name);
+    QVERIFY2(control, qPrintable(name));
+    QCOMPARE(control->parentWidget(), dialog_.get());
+    QCOMPARE(control->geometry(), geometry);
+    QCOMPARE(qm::testing::Caption(control), caption);
+}
+
+void SelectFilesTest::window() {
     TfrmSelectFiles& d = *dialog_;
     QVERIFY(!d.isVisible());
     QVERIFY(d.isWindow());
@@ -103,13 +131,7 @@ void SelectFilesTest::layout() {
     QCOMPARE(d.size(), QSize(308, 119));
     QCOMPARE(d.minimumSize(), d.maximumSize());
     QCOMPARE(d.font().family(), QStringLiteral("MS Sans Serif"));
-    QCOMPARE(d.findChild<QLabel*>("Label1")->text(),
-             QStringLiteral("Geben Sie einen Dateinamen oder Ordner an:"));
-    QCOMPARE(d.findChild<QLineEdit*>("edtFilename")->geometry(), QRect(22, 38, 177, 21));
-    QCOMPARE(d.findChild<QPushButton*>("btnOK")->text(), QStringLiteral("&OK"));
-    QVERIFY(d.findChild<QPushButton*>("btnOK")->isDefault());
-    QCOMPARE(d.findChild<QPushButton*>("btnCancel")->text(), QStringLiteral("&Abbrechen"));
-    QCOMPARE(d.findChild<QPushButton*>("Button1")->text(), QStringLiteral("&Suchen"));
+    QVERIFY(d.btnOK->isDefault());
 
     // Focus order: field, OK, Cancel, Search, and round again.
     showAndWait();
@@ -119,6 +141,17 @@ void SelectFilesTest::layout() {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QTRY_COMPARE(QApplication::focusWidget()->objectName(), next);
     }
+}
+
+// Like every plain field, the name field takes no drops: a dragged file would arrive as its address.
+void SelectFilesTest::fieldTakesNoDrops() {
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    showAndWait();
+    dialog_->edtFilename->setText(QStringLiteral("vorher.pdf"));
+    QVERIFY(!qm::testing::DropFiles(dialog_->edtFilename, {folder.filePath(QStringLiteral("gezogen.pdf"))}));
+    QCOMPARE(dialog_->edtFilename->text(), QStringLiteral("vorher.pdf"));
+    QVERIFY(main_->entries().isEmpty());
 }
 
 void SelectFilesTest::entryForms_data() {
@@ -260,19 +293,41 @@ void SelectFilesTest::cancelledPickKeepsText() {
     QVERIFY(main_->entries().isEmpty());
 }
 
-// The picker the dialog configures takes a name that does not exist yet, as typed.
+// Through "&Suchen" itself: the picker that opens is Qt's own, whatever the desktop's theme, starts with
+// "*.pdf" and takes a name that does not exist yet.
 void SelectFilesTest::pickerAcceptsNewName() {
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
-    qm::OpenFileRequest request = dialog_->OpenDialog1;
-    request.startFolder = folder.path();
-    request.fileName = QStringLiteral("neu.pdf");
-    const std::unique_ptr<QFileDialog> picker = qm::MakeOpenFileDialog(dialog_.get(), request);
-    picker->setOption(QFileDialog::DontUseNativeDialog);
-    picker->show();
-    static_cast<QDialog*>(picker.get())->accept();  // the picker's own check of the name runs
-    QCOMPARE(picker->result(), int(QDialog::Accepted));
-    QCOMPARE(picker->selectedFiles(), QStringList{folder.filePath(QStringLiteral("neu.pdf"))});
+    const QString wanted = folder.filePath(QStringLiteral("neu.pdf"));
+    showAndWait();
+    bool ownPicker = false;
+    QString offered;
+    QTimer poll;
+    int looks = 0;
+    connect(&poll, &QTimer::timeout, [&] {
+        auto* picker = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (picker == nullptr) {
+            if (++looks > 500) poll.stop();
+            return;
+        }
+        poll.stop();
+        ownPicker = picker->testOption(QFileDialog::DontUseNativeDialog);
+        auto* name = picker->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (name == nullptr) {
+            picker->reject();
+            return;
+        }
+        offered = name->text();
+        name->setText(wanted);
+        QTest::keyClick(name, Qt::Key_Return);  // the picker's own check of the name runs
+        if (picker->isVisible()) picker->reject();
+    });
+    poll.start(10);
+    QTest::mouseClick(dialog_->Button1, Qt::LeftButton);
+
+    QVERIFY(ownPicker);
+    QCOMPARE(offered, QStringLiteral("*.pdf"));
+    QCOMPARE(dialog_->edtFilename->text(), wanted);
 }
 
 void SelectFilesTest::altLetters_data() {

@@ -24,15 +24,18 @@
 #include <string>
 #include <vector>
 
-#include "conversion/convert_action.h"
 #include "conversion/profile.h"
 #include "settings/memory_key_store.h"
 #include "settings/secret_store.h"
 #include "ui/DialogShowing.h"
+#include "ui/Forms.h"
+#include "ui/QtUiThread.h"
 #include "ui/Unit3.h"
+#include "ui_support.h"
 #include "widgets/Dialogs.h"
 #include "widgets/FilenameEdit.h"
 #include "widgets/Fonts.h"
+#include "widgets/TextSpinBox.h"
 
 using qm::DialogRequest;
 using qm::PreparedDialogs;
@@ -40,86 +43,6 @@ using qm::PreparedDialogs;
 namespace {
 
 constexpr char kKey[] = "Software\\Kestrova\\Quillmere";
-
-// Drags `paths` onto `target` and drops them there, as the file manager does.
-void DropFiles(QWidget* target, const QStringList& paths) {
-    QMimeData data;
-    QList<QUrl> urls;
-    for (const QString& path : paths) urls << QUrl::fromLocalFile(path);
-    data.setUrls(urls);
-    const QPoint at = target->rect().center();
-    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &enter);
-    QVERIFY(enter.isAccepted());
-    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &drop);
-}
-
-// The main window's side of a conversion, reduced to what a press needs: every main-window setting at
-// its first-start value, the options read from the dialog's controls at the moment they are asked for,
-// as the main window reads them.
-class DialogReadingSettings : public qm::ConversionSettings {
-  public:
-    explicit DialogReadingSettings(const TfrmOptions& options) : options_(options) {}
-
-    std::string edtStart() const override { return {}; }
-    std::string edtEnd() const override { return {}; }
-    bool chkComplex() const override { return false; }
-    bool chkFrames() const override { return false; }
-    bool chkImages() const override { return false; }
-    bool chkHidden() const override { return false; }
-    bool chkPdfLinks() const override { return false; }
-    bool chkMerge() const override { return false; }
-    bool chkZoom() const override { return false; }
-    std::string edtZoom() const override { return {}; }
-    bool chkEnc() const override { return false; }
-    std::string edtEnc() const override { return {}; }
-    bool chkXML() const override { return false; }
-    bool chkGSDevice() const override { return false; }
-    std::string edtGSDevice() const override { return {}; }
-    bool chkOutPath() const override { return false; }
-    std::string edtOutDir() const override { return {}; }
-    bool chkSubDirs() const override { return false; }
-    bool chkNewFolder() const override { return false; }
-    bool chkSelected() const override { return false; }
-    void setEdtOutDir(const std::string&) override {}
-
-    bool chkOwnerPWD() const override { return options_.chkOwnerPWD->isChecked(); }
-    std::string edtOwner() const override { return options_.edtOwner->text().toStdString(); }
-    bool chkUser() const override { return options_.chkUser->isChecked(); }
-    std::string edtUser() const override { return options_.edtUser->text().toStdString(); }
-    bool chkGS() const override { return options_.chkGS->isChecked(); }
-    std::string edtGS() const override { return options_.edtGS->text().toStdString(); }
-    bool chkPDFto() const override { return options_.chkPDFto->isChecked(); }
-    std::string edtPDFto() const override { return options_.edtPDFto->text().toStdString(); }
-
-  private:
-    const TfrmOptions& options_;
-};
-
-struct NoLog : qm::Log {
-    void append(const std::string&) override {}
-};
-struct Errors : qm::MessageBox {
-    void showError(const std::string& text) override { shown.push_back(text); }
-    std::vector<std::string> shown;
-};
-struct OneEntry : qm::EntryList {
-    std::string entry;
-    int count() const override { return 1; }
-    std::string item(int) const override { return entry; }
-    int selected() const override { return -1; }
-};
-struct NoProgress : qm::ProgressAnimation {
-    void start() override {}
-    void stop() override {}
-    void reset() override {}
-};
-// Takes the command the converter would be run with, instead of running it.
-struct CommandRecorder : qm::RunStep {
-    void Run(const qm::ConversionState& state) override { commands.push_back(state.OptionString); }
-    std::vector<std::string> commands;
-};
 
 void MakeFile(const QString& path) {
     QVERIFY(QDir().mkpath(QFileInfo(path).path()));
@@ -137,7 +60,9 @@ class OptionsTest : public QObject {
     void init();
     void cleanup();
 
+    void layout_data();
     void layout();
+    void window();
     void focusOrder();
     void noEnablingRule();
     void passwordsMasked_data();
@@ -155,6 +80,8 @@ class OptionsTest : public QObject {
     void browseCancelledKeepsPath();
     void enterAndEscape();
     void typedPasswordUsedByNextConversion();
+    void jobsKeptAsText_data();
+    void jobsKeptAsText();
 
   private:
     void create();
@@ -200,29 +127,58 @@ void OptionsTest::showAndWait() {
     QVERIFY(QTest::qWaitForWindowActive(dialog_.get()));
 }
 
+void OptionsTest::layout_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("parent");
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<QString>("caption");
+    struct Row {
+        const char* name;
+        const char* parent;
+        QRect geometry;
+        const char* caption;
+    };
+    const Row rows[] = {
+        {"GroupBox1", "frmOptions", {8, 8, 329, 171}, "Weitere Optionen"},
+        {"chkOwnerPWD", "GroupBox1", {18, 28, 116, 17}, "Besitzer-Kennwort"},
+        {"edtOwner", "GroupBox1", {145, 26, 149, 21}, ""},
+        {"chkUser", "GroupBox1", {18, 54, 119, 17}, "Anwender-Kennwort"},
+        {"edtUser", "GroupBox1", {145, 53, 149, 21}, ""},
+        {"chkGS", "GroupBox1", {18, 80, 116, 17}, "Ghostscript-Pfad"},
+        {"edtGS", "GroupBox1", {145, 79, 151, 21}, ""},
+        {"chkPDFto", "GroupBox1", {18, 106, 119, 17}, "PDFtoHTML-Pfad"},
+        {"edtPDFto", "GroupBox1", {145, 104, 151, 21}, ""},
+        {"lblJobs", "GroupBox1", {18, 134, 143, 13}, "Gleichzeitige Konvertierungen"},
+        {"edtJobs", "GroupBox1", {166, 131, 50, 21}, ""},
+        {"btnOK", "frmOptions", {24, 194, 75, 25}, "OK"},
+    };
+    for (const Row& row : rows)
+        QTest::newRow(row.name) << row.name << row.parent << row.geometry << QString::fromUtf8(row.caption);
+}
+
 void OptionsTest::layout() {
+    QFETCH(QString, name);
+    QFETCH(QString, parent);
+    QFETCH(QRect, geometry);
+    QFETCH(QString, caption);
+    create();
+    QWidget* control = dialog_->findChild<QWidget*>(name);
+    QVERIFY2(control, qPrintable(name));
+    QCOMPARE(control->parentWidget()->objectName(), parent);
+    QCOMPARE(control->geometry(), geometry);
+    QCOMPARE(qm::testing::Caption(control), caption);
+}
+
+void OptionsTest::window() {
     create();
     TfrmOptions& d = *dialog_;
     QVERIFY(!d.isVisible());
     QVERIFY(d.isWindow());
     QCOMPARE(d.windowTitle(), QStringLiteral("Optionen"));
-    QCOMPARE(d.size(), QSize(345, 204));
+    QCOMPARE(d.size(), QSize(345, 230));
     QCOMPARE(d.minimumSize(), d.maximumSize());
     QCOMPARE(d.font().family(), QStringLiteral("MS Sans Serif"));
-    auto* group = d.findChild<QGroupBox*>();
-    QVERIFY(group);
-    QCOMPARE(group->title(), QStringLiteral("Weitere Optionen"));
-    QCOMPARE(group->geometry(), QRect(8, 8, 329, 145));
-    const std::pair<const char*, const char*> boxes[] = {{"chkOwnerPWD", "Besitzer-Kennwort"},
-                                                         {"chkUser", "Anwender-Kennwort"},
-                                                         {"chkGS", "Ghostscript-Pfad"},
-                                                         {"chkPDFto", "PDFtoHTML-Pfad"}};
-    for (const auto& [name, caption] : boxes) {
-        auto* box = d.findChild<QCheckBox*>(name);
-        QVERIFY2(box, name);
-        QCOMPARE(box->text(), QString::fromUtf8(caption));
-        QVERIFY(!box->isChecked());
-    }
+    for (QCheckBox* box : d.findChildren<QCheckBox*>()) QVERIFY(!box->isChecked());
     // Captions are set letter by letter: "HTML" keeps its four letters, not the face's "TM" ligature.
     const QFontMetrics metrics(d.chkPDFto->font());
     int letters = 0;
@@ -230,19 +186,18 @@ void OptionsTest::layout() {
     QCOMPARE(metrics.horizontalAdvance(QStringLiteral("HTML")), letters);
     QVERIFY(d.findChild<qm::FilenameEdit*>("edtGS"));
     QVERIFY(d.findChild<qm::FilenameEdit*>("edtPDFto"));
-    QCOMPARE(d.findChild<QLineEdit*>("edtOwner")->geometry(), QRect(145, 26, 149, 21));
-    auto* ok = d.findChild<QPushButton*>("btnOK");
-    QCOMPARE(ok->text(), QStringLiteral("OK"));
-    QCOMPARE(ok->geometry(), QRect(24, 168, 75, 25));
-    QVERIFY(!ok->isDefault());
+    QVERIFY(!d.btnOK->isDefault());
+    QCOMPARE(d.edtJobs->minimum(), 1);
+    QCOMPARE(d.edtJobs->maximum(), 64);
+    QCOMPARE(d.edtJobs->value(), 1);
 }
 
 void OptionsTest::focusOrder() {
     create();
     showAndWait();
     QTRY_COMPARE(QApplication::focusWidget(), dialog_->chkOwnerPWD);
-    const QStringList order = {"edtOwner", "chkUser",  "edtUser",  "chkGS",
-                               "edtGS",    "chkPDFto", "edtPDFto", "btnOK"};
+    const QStringList order = {"edtOwner", "chkUser",  "edtUser", "chkGS", "edtGS",
+                               "chkPDFto", "edtPDFto", "edtJobs", "btnOK"};
     for (const QString& next : order) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QTRY_COMPARE(QApplication::focusWidget()->objectName(), next);
@@ -403,20 +358,39 @@ void OptionsTest::typedKeyChangesNothing() {
 
 void OptionsTest::droppedFilesGiveFirstPath_data() {
     QTest::addColumn<QString>("field");
-    QTest::newRow("edtGS") << "edtGS";
-    QTest::newRow("edtPDFto") << "edtPDFto";
+    QTest::addColumn<QStringList>("dropped");  // below a temporary folder; "/" at the end marks a folder
+    QTest::addColumn<QString>("taken");        // the field's text afterwards; empty: unchanged
+    for (const char* field : {"edtGS", "edtPDFto"}) {
+        QTest::addRow("%s: first of two files", field) << field << QStringList{"erste", "zweite"} << "erste";
+        QTest::addRow("%s: a folder is refused", field) << field << QStringList{"ordner/"} << "";
+        QTest::addRow("%s: a folder first refuses the drop", field)
+            << field << QStringList{"ordner/", "datei"} << "";
+    }
 }
 
 void OptionsTest::droppedFilesGiveFirstPath() {
     QFETCH(QString, field);
+    QFETCH(QStringList, dropped);
+    QFETCH(QString, taken);
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
+    QStringList paths;
+    for (const QString& name : dropped) {
+        if (name.endsWith('/')) {
+            QVERIFY(QDir(folder.path()).mkpath(name));
+            paths << folder.filePath(name.chopped(1));
+        } else {
+            MakeFile(folder.filePath(name));
+            paths << folder.filePath(name);
+        }
+    }
     create();
     showAndWait();
     auto* edit = dialog_->findChild<qm::FilenameEdit*>(field);
     edit->setText(QStringLiteral("/usr/bin/tool"));
-    DropFiles(edit, {folder.filePath("erste"), folder.filePath("zweite")});
-    QCOMPARE(edit->text(), folder.filePath("erste"));
+    const bool accepted = qm::testing::DropFiles(edit, paths);
+    QCOMPARE(accepted, !taken.isEmpty());
+    QCOMPARE(edit->text(), taken.isEmpty() ? QStringLiteral("/usr/bin/tool") : folder.filePath(taken));
 }
 
 void OptionsTest::browsePutsChosenPath() {
@@ -467,44 +441,78 @@ void OptionsTest::enterAndEscape() {
 
 // Typed into the open dialog, not closed, not saved: the next press of "&Konvertieren" uses it, with the
 // converter the dialog names.
+// Through the program's own windows: the main window's Convert action reads the dialog's controls as they
+// stand, and a stub converter reports the arguments it received.
 void OptionsTest::typedPasswordUsedByNextConversion() {
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
     const QString tools = folder.filePath(QStringLiteral("tools/"));
     MakeFile(tools + "pdftohtml/pdftohtml");
     MakeFile(tools + "gs/gs7.07/bin/gs");
+    const QString record = folder.filePath(QStringLiteral("argv"));
     const QString converter = folder.filePath(QStringLiteral("eigener/mein-pdftohtml"));
     MakeFile(converter);
-    OneEntry entries;
-    entries.entry = folder.filePath(QStringLiteral("bericht.pdf")).toStdString();
-    MakeFile(QString::fromStdString(entries.entry));
+    {
+        QFile script(converter);
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write(
+            QStringLiteral("#!/bin/sh\nprintf '%s|' \"$@\" >> '%1'\necho >> '%1'\n").arg(record).toUtf8());
+    }
+    QVERIFY(QFile::setPermissions(converter, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const QString pdf = folder.filePath(QStringLiteral("bericht.pdf"));
+    MakeFile(pdf);
 
+    PreparedDialogs noBoxes;
+    QtUiThread ui;
+    Forms forms(ui, keys_, secrets_, tools.toStdString());
+    forms.frmMain.show();
+    forms.frmMain.AppendEntry(pdf);
+    TfrmOptions& options = forms.frmOptions;
+    ShowDialog(&options, &forms.frmMain);
+    QVERIFY(QTest::qWaitForWindowExposed(&options));
+
+    QTest::mouseClick(options.chkPDFto, Qt::LeftButton);
+    options.edtPDFto->setText(converter);
+    QTest::mouseClick(options.chkOwnerPWD, Qt::LeftButton);
+    QTest::keyClicks(options.edtOwner, QStringLiteral("ge heim"));
+    forms.frmMain.JvTransparentButton24Click();
+    QVERIFY(options.isVisible());
+    QTest::keyClick(options.edtOwner, Qt::Key_Backspace);
+    QTest::keyClicks(options.edtOwner, QStringLiteral("'M"));
+    forms.frmMain.JvTransparentButton24Click();
+
+    QVERIFY(noBoxes.requests().empty());
+    QFile recorded(record);
+    QVERIFY(recorded.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(recorded.readAll()),
+             QStringLiteral("-opw|ge heim|%1|\n-opw|ge hei'M|%1|\n").arg(pdf));
+}
+
+void OptionsTest::jobsKeptAsText_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("restored");
+    QTest::newRow("a number within range") << "8" << 8;
+    QTest::newRow("the largest") << "64" << 64;
+    QTest::newRow("above the range") << "65" << 1;
+    QTest::newRow("zero") << "0" << 1;
+    QTest::newRow("negative") << "-2" << 1;
+    QTest::newRow("not a number") << "viele" << 1;
+    QTest::newRow("a blank before") << " 3" << 1;
+    QTest::newRow("empty") << "" << 1;
+    QTest::newRow("huge") << "99999999999999999999" << 1;
+}
+
+void OptionsTest::jobsKeptAsText() {
+    QFETCH(QString, text);
+    QFETCH(int, restored);
+    keys_->key(kKey)->writeText("edtJobs_Text", text.toStdString());
     create();
+    dialog_->edtJobs->setValue(5);  // whatever it held: the restore at each show decides
     showAndWait();
-    DialogReadingSettings settings(*dialog_);
-    NoLog log;
-    Errors errors;
-    NoProgress progress;
-    CommandRecorder run;
-    std::vector<std::string> environment;
-    qm::ConversionState state;
-    qm::ConvertAction action({settings, log, errors, entries, progress, run, environment, state},
-                             qm::PosixProfile(), tools.toStdString(), [] { return std::string("/usr/bin"); });
-
-    QTest::mouseClick(dialog_->chkPDFto, Qt::LeftButton);
-    dialog_->edtPDFto->setText(converter);
-    QTest::mouseClick(dialog_->chkOwnerPWD, Qt::LeftButton);
-    QTest::keyClicks(dialog_->edtOwner, QStringLiteral("ge heim"));
-    action.Press();
-    QVERIFY(dialog_->isVisible());
-    QTest::keyClick(dialog_->edtOwner, Qt::Key_Backspace);
-    QTest::keyClicks(dialog_->edtOwner, QStringLiteral("'M"));
-    action.Press();
-
-    QVERIFY(errors.shown.empty());
-    QCOMPARE(run.commands.size(), std::size_t{2});
-    QCOMPARE(QString::fromStdString(run.commands[0]), QStringLiteral("'mein-pdftohtml' -opw 'ge heim'"));
-    QCOMPARE(QString::fromStdString(run.commands[1]), QStringLiteral("'mein-pdftohtml' -opw 'ge hei'\\''M'"));
+    QCOMPARE(dialog_->edtJobs->value(), restored);
+    dialog_->edtJobs->setValue(12);
+    QVERIFY(dialog_->close());
+    QCOMPARE(stored("edtJobs_Text"), std::optional<std::string>("12"));
 }
 
 QTEST_MAIN(OptionsTest)

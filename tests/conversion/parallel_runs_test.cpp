@@ -1,0 +1,261 @@
+// Several runs at once: a press with the real run step, /bin/sh and a stub converter, with one job and with
+// three, converts the same files; with three, each file's lines stand together in the log.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "conversion/cancel.h"
+#include "conversion/convert_action.h"
+#include "conversion/run_step.h"
+#include "fakes.h"
+#include "platform/os_error.h"
+#include "platform/queue_ui_thread.h"
+
+namespace qm {
+namespace {
+
+using testing::FakeEntryList;
+using testing::FakeLog;
+using testing::FakeMessageBox;
+using testing::FakeProgress;
+using testing::FakeSettings;
+using testing::Journal;
+using testing::TempTree;
+using Lines = std::vector<std::string>;
+
+namespace fs = std::filesystem;
+
+struct Buttons : ConvertButtons {
+    bool convertEnabled = true, captionRed = false, cancelEnabled = true;
+    int convertDisabledTimes = 0;
+    void setConvertEnabled(bool enabled) override {
+        if (convertEnabled && !enabled) ++convertDisabledTimes;
+        convertEnabled = enabled;
+    }
+    void setCancelCaptionRed(bool red) override { captionRed = red; }
+    void setCancelEnabled(bool enabled) override { cancelEnabled = enabled; }
+};
+
+struct Status : StatusLine {
+    std::string text;
+    void setText(const std::string& t) override { text = t; }
+};
+
+struct Dialog : WaitDialog {
+    explicit Dialog(std::function<bool()> ready) : rule(std::move(ready)) {}
+    void show() override {
+        rule.Shown();
+        visible = true;
+    }
+    void tick() {
+        if (visible && rule.Tick()) visible = false;
+    }
+    WaitDialogRule rule;
+    bool visible = false;
+};
+
+class ParallelRuns : public ::testing::Test {
+  protected:
+    ParallelRuns() {
+        tools.file("pdftohtml/pdftohtml", "");
+        tools.file("gs/gs7.07/bin/gs", "");
+        // Records each file it converts, waits a little so that runs overlap, and prints two lines.
+        const std::string converter =
+            tools.file("conv", "#!/bin/sh\necho \"converting $1\"\necho \"$1\" >> '" + record +
+                                   "'\nsleep 0.05\necho \"converted $1\"\n");
+        fs::permissions(converter, fs::perms::owner_all);
+        settings.pdfToOn = true;
+        settings.pdfTo = converter;
+        settings.outPath = true;
+        settings.newFolder = true;
+        settings.outDir = data.folder("out");
+        for (const char* name : {"many/a.pdf", "many/b.pdf", "many/c.pdf", "many/d.pdf", "blocked/x.pdf",
+                                 "blocked/y.pdf", "single.pdf"})
+            data.file(name);
+        data.file("out/x", "a file where the folder for x.pdf would go");
+        entries.items = {data.path("many/*.pdf"), data.path("none/*.pdf"), data.path("blocked/*.pdf"),
+                         data.path("single.pdf")};
+    }
+
+    // The files the converter was started on, sorted: runs going at once record in any order.
+    Lines Converted() const {
+        Lines files;
+        std::ifstream in(record);
+        for (std::string line; std::getline(in, line);) files.push_back(line);
+        std::sort(files.begin(), files.end());
+        return files;
+    }
+
+    std::size_t Count(const std::string& line) const {
+        return static_cast<std::size_t>(std::count(journal.lines.begin(), journal.lines.end(), line));
+    }
+
+    TempTree tools;
+    TempTree data;
+    TempTree scripts;
+    std::string record = tools.path("record");
+    QueueUiThread ui;
+    TJvCreateProcess process{ui};
+    FakeSettings settings;
+    Journal journal;
+    FakeLog log{journal};
+    FakeMessageBox box{journal};
+    FakeEntryList entries;
+    FakeProgress progress;
+    Buttons buttons;
+    Status status;
+    ConversionState state;
+    int jobs = 3;
+    ScriptRunStep step{process,
+                       ui,
+                       buttons,
+                       PosixProfile(),
+                       [this] { return scripts.path(); },
+                       [](const std::string&) { return std::optional<std::string>(); },
+                       WindowsFamily::NT,
+                       [this] { return jobs; }};
+    Dialog dialog{[this] { return step.AllReady(); }};
+    CancelRoles roles() { return CancelRoles{state, status, progress, buttons, step.Processes(), dialog}; }
+    ConvertAction action{
+        ConvertRoles{settings, log, box, entries, progress, step, process.Environment, state}, PosixProfile(),
+        tools.path(), [] { return std::optional<std::string>("/usr/bin:/bin"); }};
+};
+
+TEST_F(ParallelRuns, ThreeJobsConvertWhatOneJobConvertsEachFileABlockOfItsOwn) {
+    jobs = 1;
+    action.Press();
+    const Lines oneJob = Converted();
+    const Lines oneJobLog = journal.lines;
+    fs::remove(record);
+    journal.lines.clear();
+
+    jobs = 3;
+    action.Press();
+    const Lines threeJobs = Converted();
+
+    EXPECT_EQ(threeJobs, oneJob);
+    EXPECT_EQ(oneJob, (Lines{data.path("many/a.pdf"), data.path("many/b.pdf"), data.path("many/c.pdf"),
+                             data.path("many/d.pdf"), data.path("single.pdf")}));
+    EXPECT_EQ(step.Processes().size(), 3u) << "a component per run going at once";
+    // The messages as with one job: the entry without matches, the folder that cannot be made.
+    for (const std::string& line :
+         {"Keine PDF-Dateien in " + data.path("none/*.pdf"),
+          "[box] Konnte Verzeichnis " + data.path("out/x") + " nicht anlegen. Abbruch."}) {
+        EXPECT_EQ(std::count(oneJobLog.begin(), oneJobLog.end(), line), 1) << line;
+        EXPECT_EQ(Count(line), 1u) << line;
+    }
+    // Every file's block whole: its path, its own converter lines, then the end banner.
+    std::set<std::string> blocks;
+    for (std::size_t i = 0; i < journal.lines.size(); ++i) {
+        const std::string& line = journal.lines[i];
+        if (std::find(oneJob.begin(), oneJob.end(), line) == oneJob.end()) continue;
+        blocks.insert(line);
+        std::size_t j = i + 1;
+        for (; j < journal.lines.size() && journal.lines[j] != "=============================="; ++j) {
+            const std::string& inner = journal.lines[j];
+            EXPECT_TRUE(inner.empty() || inner == "converting " + line || inner == "converted " + line)
+                << "line " << j << " of " << line << "'s block: " << inner;
+        }
+        ASSERT_LT(j + 2, journal.lines.size());
+        EXPECT_EQ(journal.lines[j + 1], "Konvertierung beendet");
+        EXPECT_EQ(journal.lines[j + 2], "==============================");
+    }
+    EXPECT_EQ(blocks.size(), oneJob.size());
+    EXPECT_EQ(Count("Konvertierung beendet"), oneJob.size());
+    EXPECT_TRUE(buttons.convertEnabled);
+    EXPECT_FALSE(buttons.captionRed);
+    EXPECT_TRUE(step.AllReady());
+    EXPECT_TRUE(fs::is_empty(scripts.path())) << "every script is gone";
+}
+
+TEST_F(ParallelRuns, ConvertStaysDisabledUntilTheLastRunOfThePressHasEnded) {
+    entries.items = {data.path("many/*.pdf")};
+    settings.outPath = false;
+    bool enabledWhileRunning = false;
+    log.onAppend = [&](const std::string&) {
+        if (step.Active() > 0 && buttons.convertEnabled) enabledWhileRunning = true;
+    };
+    action.Press();
+    EXPECT_FALSE(enabledWhileRunning);
+    EXPECT_EQ(buttons.convertDisabledTimes, 1);
+    EXPECT_TRUE(buttons.convertEnabled);
+}
+
+TEST_F(ParallelRuns, CancelLetsTheRunsGoingFinishAndStartsNoLaterEntry) {
+    entries.items = {data.path("many/*.pdf"), data.path("single.pdf")};
+    bool dialogStayedWhileRunning = false;
+    log.onAppend = [&](const std::string& line) {
+        if (!line.starts_with(data.path("many/")) || state.CancelRequested) return;
+        // The first file's block comes into the log as its run ends: the others of the entry still run.
+        JvTransparentButton26Click(roles());
+        dialog.tick();
+        dialogStayedWhileRunning = dialog.visible || step.AllReady();
+    };
+    action.Press();
+    // The entry in progress is finished; the later one never begins.
+    EXPECT_EQ(Converted(), (Lines{data.path("many/a.pdf"), data.path("many/b.pdf"), data.path("many/c.pdf"),
+                                  data.path("many/d.pdf")}));
+    EXPECT_EQ(Count(data.path("single.pdf")), 0u);
+    EXPECT_TRUE(dialogStayedWhileRunning);
+    dialog.tick();
+    EXPECT_FALSE(dialog.visible);
+    EXPECT_TRUE(buttons.cancelEnabled);
+    EXPECT_EQ(status.text, "Abbrechen. Bitte warten....");
+}
+
+TEST_F(ParallelRuns, CloseBoxWaitsForEveryRunThenEnds) {
+    entries.items = {data.path("many/*.pdf"), data.path("single.pdf")};
+    CloseAfterPress gate;
+    bool endedEarly = false;
+    log.onAppend = [&](const std::string& line) {
+        if (!line.starts_with("converting") || state.CancelRequested) return;
+        FormClose(roles());
+        endedEarly = gate.closeNow();
+    };
+    gate.pressStarted();
+    action.Press();
+    EXPECT_FALSE(endedEarly);
+    EXPECT_TRUE(step.AllReady()) << "the press returns only when every run has ended";
+    EXPECT_EQ(Count("Konvertierung beendet"), Converted().size());
+    EXPECT_EQ(Count(data.path("single.pdf")), 0u);
+    EXPECT_TRUE(gate.pressReturned());
+    EXPECT_EQ(status.text, "Beenden. Bitte warten....");
+}
+
+TEST_F(ParallelRuns, FailureToStartLetsTheRunsGoingFinishThenIsReportedOnce) {
+    entries.items = {data.path("many/*.pdf")};
+    settings.outPath = false;
+    int scriptsWritten = 0;
+    // The third script cannot be written: its folder is gone.
+    ScriptRunStep failing{process,
+                          ui,
+                          buttons,
+                          PosixProfile(),
+                          [&]() -> std::string {
+                              if (++scriptsWritten == 3) return scripts.path("gone");
+                              return scripts.path();
+                          },
+                          [](const std::string&) { return std::optional<std::string>(); },
+                          WindowsFamily::NT,
+                          [] { return 3; }};
+    ConvertAction press{
+        ConvertRoles{settings, log, box, entries, progress, failing, process.Environment, state},
+        PosixProfile(), tools.path(), [] { return std::optional<std::string>("/usr/bin:/bin"); }};
+    EXPECT_THROW(press.Press(), InOutError);
+    EXPECT_TRUE(failing.AllReady()) << "the two runs going had ended before the error came out";
+    EXPECT_EQ(Count("Konvertierung beendet"), 2u);
+    EXPECT_EQ(Converted().size(), 2u);
+    EXPECT_TRUE(buttons.convertEnabled);
+    EXPECT_EQ(progress.calls.back(), "stop");
+}
+
+}  // namespace
+}  // namespace qm
