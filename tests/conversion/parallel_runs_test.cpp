@@ -1,5 +1,6 @@
 // Several runs at once: a press with the real run step, /bin/sh and a stub converter, with one job and with
-// three, converts the same files; with three, each file's lines stand together in the log.
+// three, converts the same files; with three, each file's lines stand together in the log. Suites named
+// Tsan... also run under ThreadSanitizer.
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@
 #include "fakes.h"
 #include "platform/os_error.h"
 #include "platform/queue_ui_thread.h"
+#include "platform/runtime_folder.h"
 
 namespace qm {
 namespace {
@@ -62,9 +64,9 @@ struct Dialog : WaitDialog {
     bool visible = false;
 };
 
-class ParallelRuns : public ::testing::Test {
+class TsanParallelRuns : public ::testing::Test {
   protected:
-    ParallelRuns() {
+    TsanParallelRuns() {
         tools.file("pdftohtml/pdftohtml", "");
         tools.file("gs/gs7.07/bin/gs", "");
         // Records each file it converts, waits a little so that runs overlap, and prints two lines.
@@ -129,7 +131,7 @@ class ParallelRuns : public ::testing::Test {
         tools.path(), [] { return std::optional<std::string>("/usr/bin:/bin"); }};
 };
 
-TEST_F(ParallelRuns, ThreeJobsConvertWhatOneJobConvertsEachFileABlockOfItsOwn) {
+TEST_F(TsanParallelRuns, ThreeJobsConvertWhatOneJobConvertsEachFileABlockOfItsOwn) {
     jobs = 1;
     action.Press();
     const Lines oneJob = Converted();
@@ -176,7 +178,7 @@ TEST_F(ParallelRuns, ThreeJobsConvertWhatOneJobConvertsEachFileABlockOfItsOwn) {
     EXPECT_TRUE(fs::is_empty(scripts.path())) << "every script is gone";
 }
 
-TEST_F(ParallelRuns, ConvertStaysDisabledUntilTheLastRunOfThePressHasEnded) {
+TEST_F(TsanParallelRuns, ConvertStaysDisabledUntilTheLastRunOfThePressHasEnded) {
     entries.items = {data.path("many/*.pdf")};
     settings.outPath = false;
     bool enabledWhileRunning = false;
@@ -189,7 +191,7 @@ TEST_F(ParallelRuns, ConvertStaysDisabledUntilTheLastRunOfThePressHasEnded) {
     EXPECT_TRUE(buttons.convertEnabled);
 }
 
-TEST_F(ParallelRuns, CancelLetsTheRunsGoingFinishAndStartsNoLaterEntry) {
+TEST_F(TsanParallelRuns, CancelLetsTheRunsGoingFinishAndStartsNoLaterEntry) {
     entries.items = {data.path("many/*.pdf"), data.path("single.pdf")};
     bool dialogStayedWhileRunning = false;
     log.onAppend = [&](const std::string& line) {
@@ -211,7 +213,7 @@ TEST_F(ParallelRuns, CancelLetsTheRunsGoingFinishAndStartsNoLaterEntry) {
     EXPECT_EQ(status.text, "Abbrechen. Bitte warten....");
 }
 
-TEST_F(ParallelRuns, CloseBoxWaitsForEveryRunThenEnds) {
+TEST_F(TsanParallelRuns, CloseBoxWaitsForEveryRunThenEnds) {
     entries.items = {data.path("many/*.pdf"), data.path("single.pdf")};
     CloseAfterPress gate;
     bool endedEarly = false;
@@ -230,7 +232,7 @@ TEST_F(ParallelRuns, CloseBoxWaitsForEveryRunThenEnds) {
     EXPECT_EQ(status.text, "Beenden. Bitte warten....");
 }
 
-TEST_F(ParallelRuns, FailureToStartLetsTheRunsGoingFinishThenIsReportedOnce) {
+TEST_F(TsanParallelRuns, FailureToStartLetsTheRunsGoingFinishThenIsReportedOnce) {
     entries.items = {data.path("many/*.pdf")};
     settings.outPath = false;
     int scriptsWritten = 0;
@@ -255,6 +257,80 @@ TEST_F(ParallelRuns, FailureToStartLetsTheRunsGoingFinishThenIsReportedOnce) {
     EXPECT_EQ(Converted().size(), 2u);
     EXPECT_TRUE(buttons.convertEnabled);
     EXPECT_EQ(progress.calls.back(), "stop");
+}
+
+// One program's conversion: its own process component, run step and folder for its scripts.
+struct Program {
+    Program(QueueUiThread& thread, const std::string& runtime, const std::string& tools)
+        : ui(thread),
+          folder([runtime] { return runtime; }),
+          step(
+              process, ui, buttons, PosixProfile(), [this] { return folder.path(); },
+              [](const std::string&) { return std::optional<std::string>(); }),
+          action(ConvertRoles{settings, log, box, entries, progress, step, process.Environment, state},
+                 PosixProfile(), tools, [] { return std::optional<std::string>("/usr/bin:/bin"); }) {}
+
+    QueueUiThread& ui;
+    OwnRuntimeFolder folder;
+    TJvCreateProcess process{ui};
+    FakeSettings settings;
+    Journal journal;
+    FakeLog log{journal};
+    FakeMessageBox box{journal};
+    FakeEntryList entries;
+    FakeProgress progress;
+    Buttons buttons;
+    ConversionState state;
+    ScriptRunStep step;
+    ConvertAction action;
+};
+
+// Two programs converting at once: each keeps its scripts in a folder of its own, so neither runs nor
+// removes the other's script. The second press runs inside the first one's wait, as a second program's
+// runs go on beside the first's.
+TEST(TsanTwoPrograms, ConvertingAtOnceBothConvertEveryFile) {
+    TempTree tools, data, runtime;
+    fs::permissions(runtime.path(), fs::perms::owner_all);
+    tools.file("pdftohtml/pdftohtml", "");
+    tools.file("gs/gs7.07/bin/gs", "");
+    const std::string record = tools.path("record");
+    const std::string converter = tools.file(
+        "conv", "#!/bin/sh\necho \"converting $1\"\nsleep 0.05\necho \"$1\" >> '" + record + "'\n");
+    fs::permissions(converter, fs::perms::owner_all);
+    QueueUiThread ui;
+    Program first(ui, runtime.path(), tools.path()), second(ui, runtime.path(), tools.path());
+    Lines expected;
+    for (Program* program : {&first, &second}) {
+        program->settings.pdfToOn = true;
+        program->settings.pdfTo = converter;
+        const std::string name = program == &first ? "first" : "second";
+        for (const char* file : {"/a.pdf", "/b.pdf", "/c.pdf"}) {
+            program->entries.items.push_back(data.file(name + file));
+            expected.push_back(program->entries.items.back());
+        }
+    }
+    bool secondStarted = false;
+    first.log.onAppend = [&](const std::string& line) {
+        if (secondStarted || !line.starts_with("converting")) return;
+        secondStarted = true;
+        second.action.Press();  // while the first program's run goes on
+    };
+
+    first.action.Press();
+
+    EXPECT_TRUE(secondStarted);
+    std::ifstream in(record);
+    Lines converted;
+    for (std::string line; std::getline(in, line);) converted.push_back(line);
+    std::sort(converted.begin(), converted.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(converted, expected);
+    for (Program* program : {&first, &second}) {
+        EXPECT_TRUE(program->box.errors.empty());
+        EXPECT_EQ(
+            std::count(program->journal.lines.begin(), program->journal.lines.end(), "Konvertierung beendet"),
+            3);
+    }
 }
 
 }  // namespace

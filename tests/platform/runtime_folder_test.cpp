@@ -248,5 +248,44 @@ TEST(WriteAllAndClose, AFailingWriteRaisesTheInputOutputError) {
     }
 }
 
+// Each running program has a folder of its own inside the private one, made when first asked for and
+// removed, with what it still holds, when the program ends.
+TEST(OwnRuntimeFolder, OneFolderPerProgramMadeLateAndRemovedAtTheEnd) {
+    TempFolder parent;
+    ::chmod(parent.path().c_str(), 0700);
+    int asked = 0;
+    std::string first, second;
+    {
+        OwnRuntimeFolder one([&] {
+            ++asked;
+            return parent.path();
+        });
+        OwnRuntimeFolder two([&] { return parent.path(); });
+        EXPECT_EQ(asked, 0) << "nothing is made before the first conversion";
+        first = one.path();
+        second = two.path();
+        EXPECT_NE(first, second);
+        for (const std::string& folder : {first, second}) {
+            EXPECT_EQ(fs::path(folder).parent_path(), fs::path(parent.path()));
+            EXPECT_TRUE(fs::path(folder).filename().string().starts_with("quillmere."));
+            EXPECT_EQ(ModeOf(folder), 0700u);
+        }
+        EXPECT_EQ(one.path(), first) << "the same folder for every run of the program";
+        std::ofstream(first + "/kvxConvert.sh") << "left behind";
+        // Gone meanwhile (a cleaner of temporary files): made anew.
+        fs::remove_all(second);
+        EXPECT_TRUE(fs::is_directory(two.path()));
+        second = two.path();
+    }
+    EXPECT_FALSE(fs::exists(first));
+    EXPECT_FALSE(fs::exists(second));
+    EXPECT_TRUE(fs::is_empty(parent.path()));
+}
+
+TEST(OwnRuntimeFolder, NoPrivateFolderIsTheInputOutputError) {
+    OwnRuntimeFolder folder([]() -> std::string { return "/nonexistent-quillmere-parent"; });
+    EXPECT_THROW(folder.path(), InOutError);
+}
+
 }  // namespace
 }  // namespace qm

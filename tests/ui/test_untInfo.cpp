@@ -13,6 +13,7 @@
 
 #include "ui/DialogShowing.h"
 #include "ui/untInfo.h"
+#include "ui_support.h"
 #include "widgets/Fonts.h"
 #include "widgets/SecretPanel.h"
 #include "widgets/ShadowLabel.h"
@@ -46,7 +47,9 @@ class InfoTest : public QObject {
     void init();
     void cleanup();
 
+    void layout_data();
     void layout();
+    void window();
     void pictures();
     void texts();
     void noStartWithoutKeys();
@@ -98,21 +101,72 @@ void InfoTest::doubleClickPanel() {
     QTest::mouseDClick(dialog_->SecretPanel1, Qt::LeftButton, Qt::NoModifier, spot);
 }
 
+void InfoTest::layout_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("parent");
+    QTest::addColumn<QRect>("box");
+    QTest::addColumn<bool>("centred");  // a label centred on its box, the width its text's own
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("Image1") << "Image1"
+                            << "frmInfo" << QRect(10, 10, 51, 221) << false << QString();
+    QTest::newRow("Image2") << "Image2"
+                            << "frmInfo" << QRect(15, 15, 41, 16) << false << QString();
+    QTest::newRow("SecretPanel1") << "SecretPanel1"
+                                  << "frmInfo" << QRect(67, 15, 343, 226) << false << QString();
+    QTest::newRow("btnOK") << "btnOK"
+                           << "frmInfo" << QRect(170, 246, 75, 25) << false << "OK";
+    QTest::newRow("RxLabel1") << "RxLabel1"
+                              << "SecretPanel1" << QRect(125, 10, 97, 13) << true << "Quillmere 0.1";
+    QTest::newRow("RxLabel6") << "RxLabel6"
+                              << "SecretPanel1" << QRect(136, 77, 75, 13) << true << "www.kestrova.example";
+    QTest::newRow("RxLabel4") << "RxLabel4"
+                              << "SecretPanel1" << QRect(117, 98, 121, 13) << true
+                              << "Geschrieben in C++ mit Qt 6";
+    QTest::newRow("RxLabel5") << "RxLabel5"
+                              << "SecretPanel1" << QRect(5, 122, 298, 91) << false
+                              << QString::fromUtf8(
+                                     "Zusätzliche Komponenten:\n"
+                                     "Qt (www.qt.io)\n"
+                                     "pdftohtml (poppler.freedesktop.org)\n"
+                                     "Dank an Gueorgui Ovtcharov, Rainer Dorsch, Poppler-Entwickler\n"
+                                     "für das vorzügliche Tool.\n"
+                                     "Dank an Glyph & Cog für die PDF-Bibliothek Xpdf\n"
+                                     "(www.xpdfreader.com)");
+}
+
 void InfoTest::layout() {
+    QFETCH(QString, name);
+    QFETCH(QString, parent);
+    QFETCH(QRect, box);
+    QFETCH(bool, centred);
+    QFETCH(QString, caption);
+    QWidget* control = dialog_->findChild<QWidget*>(name);
+    QVERIFY2(control, qPrintable(name));
+    QCOMPARE(control->parentWidget()->objectName(), parent);
+    const QRect at = control->geometry();
+    if (centred) {
+        QCOMPARE(at.top(), box.top());
+        QVERIFY2(qAbs(at.center().x() - box.center().x()) <= 1, qPrintable(name));
+    } else if (qobject_cast<qm::ShadowLabel*>(control)) {
+        QCOMPARE(at.topLeft(), box.topLeft());  // as wide and high as its seven lines
+    } else {
+        QCOMPARE(at, box);
+    }
+    const auto* label = qobject_cast<qm::ShadowLabel*>(control);
+    QCOMPARE(label ? label->text() : qm::testing::Caption(control), caption);
+}
+
+void InfoTest::window() {
     TfrmInfo& d = *dialog_;
     QVERIFY(!d.isVisible());
     QCOMPARE(d.windowTitle(), QStringLiteral("Info"));
     QCOMPARE(d.size(), QSize(416, 290));
     QCOMPARE(d.minimumSize(), d.maximumSize());
     QCOMPARE(d.palette().color(QPalette::Window), QColor(60, 87, 134));
-    QCOMPARE(d.findChild<qm::SecretPanel*>("SecretPanel1")->geometry(), QRect(67, 15, 343, 226));
     QCOMPARE(d.SecretPanel1->palette().color(QPalette::Window), QColor(225, 229, 237));
     QCOMPARE(d.SecretPanel1->interval(), 30);
     QVERIFY(d.SecretPanel1->cycled());
-    auto* ok = d.findChild<QPushButton*>("btnOK");
-    QCOMPARE(ok->text(), QStringLiteral("OK"));
-    QCOMPARE(ok->geometry(), QRect(170, 246, 75, 25));
-    QVERIFY(ok->isDefault());
+    QVERIFY(d.btnOK->isDefault());
 
     // Enter presses OK.
     showAndWait();
