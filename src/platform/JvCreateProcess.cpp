@@ -11,9 +11,11 @@
 #include <exception>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 #include "platform/os_error.h"
 #include "platform/process.h"
+#include "platform/text.h"
 
 namespace qm {
 
@@ -30,6 +32,7 @@ constexpr std::size_t kQueueLimit = 64 * 1024;
 // ConsoleOutputParser
 
 void ConsoleOutputParser::Reset() {
+    held_.clear();
     line_.clear();
     position_ = 0;
     startsOnNewLine_ = true;
@@ -44,7 +47,19 @@ void ConsoleOutputParser::Write(char c) {
 }
 
 void ConsoleOutputParser::ParseBlock(std::string_view block, const Report& report) {
-    for (char c : block) {
+    std::string bytes = std::exchange(held_, {});
+    bytes.append(block);
+    const std::size_t tail = IncompleteUtf8Tail(bytes);
+    held_.assign(bytes, bytes.size() - tail, tail);
+    bytes.resize(bytes.size() - tail);
+    Walk(bytes, report);
+    bool starts = startsOnNewLine_;
+    startsOnNewLine_ = false;
+    report(line_, starts);
+}
+
+void ConsoleOutputParser::Walk(std::string_view bytes, const Report& report) {
+    for (char c : bytes) {
         switch (static_cast<unsigned char>(c)) {
             case 0:
             case 7:
@@ -74,12 +89,11 @@ void ConsoleOutputParser::ParseBlock(std::string_view block, const Report& repor
                 Write(c);
         }
     }
-    bool starts = startsOnNewLine_;
-    startsOnNewLine_ = false;
-    report(line_, starts);
 }
 
 void ConsoleOutputParser::Finish(const Report& report) {
+    // The output ended inside a character: its bytes are what there is.
+    Walk(std::exchange(held_, {}), report);
     if (!line_.empty()) report(line_, startsOnNewLine_);
 }
 

@@ -37,14 +37,18 @@ class ConsoleOutputParser {
     void Reset();
 
     // One block: a report at every line feed and one more at the block's end, with the line as it stands.
+    // A UTF-8 character cut by the block's end waits for the next block, so no half character shows.
     void ParseBlock(std::string_view block, const Report& report);
 
-    // The reader has stopped: a line that is not empty is reported once more.
+    // The reader has stopped: bytes still waiting join the line, and a line that is not empty is reported
+    // once more.
     void Finish(const Report& report);
 
   private:
     void Write(char c);
+    void Walk(std::string_view bytes, const Report& report);
 
+    std::string held_;  // the start of a UTF-8 character that the block's end cut
     std::string line_;
     std::size_t position_ = 0;
     bool startsOnNewLine_ = true;

@@ -29,6 +29,23 @@ bool RenameNoReplace(const std::string& from, const std::string& to) {
     return true;
 }
 
+// The file a path finally names, its symbolic links followed (also to a target that does not exist yet);
+// the path itself when it is no link. Relative link targets count from the link's own folder.
+std::string FollowLinks(const std::string& path) {
+    std::string current = path;
+    for (int level = 0; level < 40; ++level) {
+        struct stat info {};
+        if (::lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return current;
+        std::vector<char> target(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 255) + 1);
+        const ssize_t n = ::readlink(current.c_str(), target.data(), target.size());
+        if (n < 0 || static_cast<std::size_t>(n) >= target.size()) return current;
+        std::string next(target.data(), static_cast<std::size_t>(n));
+        if (!next.starts_with('/')) next = ParentFolder(current) + "/" + next;
+        current = std::move(next);
+    }
+    return current;  // a loop of links: the rename below then fails and reports it
+}
+
 }  // namespace
 
 void WriteAll(int fd, std::string_view content) {
@@ -95,8 +112,10 @@ void CreateFolderTree(const std::string& path, mode_t mode) {
     }
 }
 
-void WriteFileAtomically(const std::string& path, std::string_view content, mode_t mode) {
-    const std::string what = "Die Datei " + QuotedPath(path) + " kann nicht geschrieben werden";
+void WriteFileAtomically(const std::string& linkOrPath, std::string_view content, mode_t mode) {
+    const std::string what = "Die Datei " + QuotedPath(linkOrPath) + " kann nicht geschrieben werden";
+    // A link (a settings file kept in a repository of dotfiles) stays a link: its target is replaced.
+    const std::string path = FollowLinks(linkOrPath);
     const std::string folder = ParentFolder(path);
     std::string pattern = folder + "/." + NameOf(path) + ".XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());

@@ -28,8 +28,9 @@ std::optional<std::string> ReadWholeFile(const std::string& path);
 void CreateFolderTree(const std::string& path, mode_t mode);
 
 // Replaces `path` by a file holding `content`, with `mode`: writes a temporary file in the same folder,
-// flushes it to disk and renames it over the old one. Throws OsError naming the file; the old file then
-// stays as it was and no temporary file is left behind.
+// flushes it to disk and renames it over the old one. A symbolic link stays: the file it leads to is
+// replaced that way. Throws OsError naming the file; the old file then stays as it was and no temporary
+// file is left behind.
 void WriteFileAtomically(const std::string& path, std::string_view content, mode_t mode);
 
 // Renames `from` to `to`, or to `to` followed by ".1", ".2", ... when that name is taken, never replacing

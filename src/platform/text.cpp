@@ -35,4 +35,35 @@ std::optional<char32_t> DecodeUtf8(std::string_view text, std::size_t& pos) {
     return code;
 }
 
+std::size_t IncompleteUtf8Tail(std::string_view text) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    // The lead byte can stand at most three bytes from the end.
+    for (std::size_t back = 1; back <= 3 && back <= text.size(); ++back) {
+        const std::size_t lead = text.size() - back;
+        const unsigned char c = byte(lead);
+        if ((c & 0xC0) == 0x80) continue;  // a continuation byte: the lead lies further back
+        std::size_t length = 0;
+        if (c >= 0xC2 && c <= 0xDF)
+            length = 2;
+        else if (c >= 0xE0 && c <= 0xEF)
+            length = 3;
+        else if (c >= 0xF0 && c <= 0xF4)
+            length = 4;
+        if (length == 0 || back >= length) return 0;
+        // The continuation bytes already there must fit the lead, or nothing can complete the sequence.
+        for (std::size_t i = lead + 1; i < text.size(); ++i) {
+            unsigned char low = 0x80, high = 0xBF;
+            if (i == lead + 1) {
+                if (c == 0xE0) low = 0xA0;   // no overlong forms
+                if (c == 0xED) high = 0x9F;  // no surrogates
+                if (c == 0xF0) low = 0x90;   // no overlong forms
+                if (c == 0xF4) high = 0x8F;  // nothing above U+10FFFF
+            }
+            if (byte(i) < low || byte(i) > high) return 0;
+        }
+        return back;
+    }
+    return 0;
+}
+
 }  // namespace qm

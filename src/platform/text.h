@@ -21,4 +21,9 @@ inline std::string Enclosed(std::string_view text, char quote = '"') {
 // overlong or surrogate sequence.
 std::optional<char32_t> DecodeUtf8(std::string_view text, std::size_t& pos);
 
+// How many bytes at the end of `text` begin a UTF-8 sequence that the next bytes may still complete (0 to
+// 3): a lead byte and fewer continuation bytes than it asks for. Anything else, malformed bytes
+// included, counts as complete.
+std::size_t IncompleteUtf8Tail(std::string_view text);
+
 }  // namespace qm

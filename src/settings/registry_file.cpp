@@ -49,14 +49,15 @@ std::unique_ptr<KeyBatch> RegistryFile::begin() {
             try {
                 const std::string moved = RenameAside(path_, aside);
                 notice_ = "Die Einstellungsdatei " + QuotedPath(path_) +
-                          " ist keine Registrierungsdatei und wurde in " + QuotedPath(moved) +
+                          " ist keine gültige Registrierungsdatei und wurde in " + QuotedPath(moved) +
                           " umbenannt.\nQuillmere startet mit den Standardeinstellungen.";
             } catch (const OsError& e) {
                 // Left in place, it must not be overwritten: nothing the user had is destroyed.
                 writable = false;
                 if (!told_) {
                     notice_ = "Die Einstellungsdatei " + QuotedPath(path_) +
-                              " ist keine Registrierungsdatei und kann nicht in " + QuotedPath(aside) +
+                              " ist keine gültige Registrierungsdatei und kann nicht in " +
+                              QuotedPath(aside) +
                               " umbenannt werden.\nQuillmere startet mit den Standardeinstellungen und "
                               "speichert keine Einstellungen, solange die Datei dort liegt.\n" +
                               e.what();
@@ -69,7 +70,7 @@ std::unique_ptr<KeyBatch> RegistryFile::begin() {
     auto commit = [this, writable](const RegistryNode& tree) {
         if (!writable) {
             throw KeyStoreError("Die Einstellungen können nicht gespeichert werden: " + QuotedPath(path_) +
-                                " ist keine Registrierungsdatei und wird nicht überschrieben.");
+                                " ist keine gültige Registrierungsdatei und wird nicht überschrieben.");
         }
         try {
             const std::string folder = ParentFolder(path_);

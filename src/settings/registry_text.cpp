@@ -11,6 +11,7 @@ namespace {
 
 constexpr std::string_view kHeader4 = "REGEDIT4";
 constexpr std::string_view kHeader5 = "Windows Registry Editor Version 5.00";
+constexpr std::size_t kMostKeyLevels = 256;
 
 bool IsBlank(char c) {
     return c == ' ' || c == '\t';
@@ -162,20 +163,21 @@ std::string FormatData(const RegistryValue& value) {
     return out;
 }
 
-void FormatKey(const RegistryNode& node, const std::string& path, bool isHive, std::string& out) {
+void FormatKey(const RegistryNode& node, const std::string& path, std::string& out) {
     // A key with no values is written only when nothing below it implies it.
-    if (!node.values.empty() || (node.children.empty() && !isHive)) {
+    if (!node.values().empty() || node.children().empty()) {
         out += "\n[";
         out += path;
         out += "]\n";
-        for (const auto& [name, value] : node.values) {
+        for (const auto& [name, value] : node.values()) {
             out += name.empty() ? std::string("@") : Enclosed(Escaped(name));
             out += '=';
             out += FormatData(value);
             out += '\n';
         }
     }
-    for (const RegistryNode& child : node.children) FormatKey(child, path + "\\" + child.name, false, out);
+    // Recursion is bounded: a file with deeper keys is not read (kMostKeyLevels).
+    for (const RegistryNode& child : node.children()) FormatKey(child, path + "\\" + child.name, out);
 }
 
 }  // namespace
@@ -197,6 +199,8 @@ std::optional<RegistryNode> ParseRegistryText(std::string_view content) {
             if (close == std::string_view::npos || line.substr(1, 1) == "-") continue;
             const auto parts = SplitKeyPath(std::string(line.substr(1, close - 1)));
             if (parts.empty()) continue;
+            // No settings file of ours is that deep: a damaged one, set aside like any other.
+            if (parts.size() > kMostKeyLevels) return std::nullopt;
             current = &root;
             for (const std::string& part : parts) current = &current->child(part);
             continue;
@@ -237,7 +241,10 @@ std::optional<RegistryNode> ParseRegistryText(std::string_view content) {
 std::string FormatRegistryText(const RegistryNode& root) {
     std::string out(kHeader4);
     out += "\n";
-    for (const RegistryNode& hive : root.children) FormatKey(hive, hive.name, true, out);
+    // "[-name]" would read back as a line that deletes the key: such a top-level name gets a leading
+    // separator, which reading drops again.
+    for (const RegistryNode& hive : root.children())
+        FormatKey(hive, hive.name.starts_with('-') ? "\\" + hive.name : hive.name, out);
     return out;
 }
 

@@ -14,46 +14,87 @@ std::optional<std::int32_t> SettingsKey::readInteger(const std::string& name) co
     return value ? IntegerOf(*value) : std::nullopt;
 }
 
-const RegistryValue* RegistryNode::findValue(const std::string& valueName) const {
-    for (const auto& [name, value] : values) {
-        if (SameName(name, valueName)) return &value;
+namespace {
+
+// The index key of a name: the registry compares names without regard to the case of A to Z.
+std::string Folded(std::string_view name) {
+    std::string key(name);
+    for (char& c : key) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     }
-    return nullptr;
+    return key;
+}
+
+}  // namespace
+
+RegistryNode::RegistryNode(const RegistryNode& other)
+    : name(other.name), values_(other.values_), children_(other.children_) {
+    Reindex();
+}
+
+RegistryNode& RegistryNode::operator=(const RegistryNode& other) {
+    if (this != &other) {
+        RegistryNode copy(other);
+        *this = std::move(copy);
+    }
+    return *this;
+}
+
+void RegistryNode::Reindex() {
+    valueIndex_.clear();
+    childIndex_.clear();
+    for (auto it = values_.begin(); it != values_.end(); ++it) valueIndex_.emplace(Folded(it->first), it);
+    for (auto it = children_.begin(); it != children_.end(); ++it) childIndex_.emplace(Folded(it->name), it);
+}
+
+bool RegistryNode::operator==(const RegistryNode& other) const {
+    return name == other.name && values_ == other.values_ && children_ == other.children_;
+}
+
+const RegistryValue* RegistryNode::findValue(const std::string& valueName) const {
+    const auto found = valueIndex_.find(Folded(valueName));
+    return found == valueIndex_.end() ? nullptr : &found->second->second;
 }
 
 void RegistryNode::setValue(const std::string& valueName, RegistryValue value) {
-    for (auto& [name, old] : values) {
-        if (SameName(name, valueName)) {
-            old = std::move(value);
-            return;
-        }
+    const std::string key = Folded(valueName);
+    if (const auto found = valueIndex_.find(key); found != valueIndex_.end()) {
+        found->second->second = std::move(value);
+        return;
     }
-    values.emplace_back(valueName, std::move(value));
+    values_.emplace_back(valueName, std::move(value));
+    valueIndex_.emplace(key, std::prev(values_.end()));
 }
 
 void RegistryNode::removeValue(const std::string& valueName) {
-    std::erase_if(values, [&](const auto& entry) { return SameName(entry.first, valueName); });
+    const auto found = valueIndex_.find(Folded(valueName));
+    if (found == valueIndex_.end()) return;
+    values_.erase(found->second);
+    valueIndex_.erase(found);
 }
 
 RegistryNode* RegistryNode::findChild(const std::string& childName) {
-    for (auto& node : children) {
-        if (SameName(node.name, childName)) return &node;
-    }
-    return nullptr;
+    const auto found = childIndex_.find(Folded(childName));
+    return found == childIndex_.end() ? nullptr : &*found->second;
 }
 
 const RegistryNode* RegistryNode::findChild(const std::string& childName) const {
-    return const_cast<RegistryNode*>(this)->findChild(childName);
+    const auto found = childIndex_.find(Folded(childName));
+    return found == childIndex_.end() ? nullptr : &*found->second;
 }
 
 RegistryNode& RegistryNode::child(const std::string& childName) {
     if (RegistryNode* found = findChild(childName)) return *found;
-    children.push_back(RegistryNode{childName, {}, {}});
-    return children.back();
+    children_.emplace_back(childName);
+    childIndex_.emplace(Folded(childName), std::prev(children_.end()));
+    return children_.back();
 }
 
 void RegistryNode::removeChild(const std::string& childName) {
-    children.remove_if([&](const RegistryNode& node) { return SameName(node.name, childName); });
+    const auto found = childIndex_.find(Folded(childName));
+    if (found == childIndex_.end()) return;
+    children_.erase(found->second);
+    childIndex_.erase(found);
 }
 
 std::vector<std::string> SplitKeyPath(const std::string& path) {
@@ -109,7 +150,7 @@ class TreeKey : public SettingsKey {
 
     std::vector<std::string> valueNames() const override {
         std::vector<std::string> names;
-        for (const auto& entry : node_.values) names.push_back(entry.first);
+        for (const auto& entry : node_.values()) names.push_back(entry.first);
         return names;
     }
 
@@ -121,7 +162,7 @@ class TreeKey : public SettingsKey {
 
     std::vector<std::string> subKeyNames() const override {
         std::vector<std::string> names;
-        for (const auto& node : node_.children) names.push_back(node.name);
+        for (const auto& node : node_.children()) names.push_back(node.name);
         return names;
     }
 

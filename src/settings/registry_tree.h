@@ -5,6 +5,7 @@
 #include <list>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -12,11 +13,25 @@
 
 namespace qm {
 
-// One key: its values in the order they were first written, and its sub-keys. Copies are deep.
-struct RegistryNode {
+// One key: its values in the order they were first written, and its sub-keys. Look-ups by name go through
+// an index (names compared without regard to case), so a key with many values reads and writes in time
+// linear in their number. Copies are deep.
+class RegistryNode {
+  public:
+    using Value = std::pair<std::string, RegistryValue>;
+
+    RegistryNode() = default;
+    explicit RegistryNode(std::string nodeName) : name(std::move(nodeName)) {}
+    RegistryNode(const RegistryNode& other);
+    RegistryNode& operator=(const RegistryNode& other);
+    // Moves keep the index: a list's elements stay where they are.
+    RegistryNode(RegistryNode&&) noexcept = default;
+    RegistryNode& operator=(RegistryNode&&) noexcept = default;
+
     std::string name;
-    std::vector<std::pair<std::string, RegistryValue>> values;
-    std::list<RegistryNode> children;  // a list, so that open keys stay valid when siblings are added
+
+    const std::list<Value>& values() const { return values_; }
+    const std::list<RegistryNode>& children() const { return children_; }
 
     const RegistryValue* findValue(const std::string& valueName) const;
     void setValue(const std::string& valueName, RegistryValue value);
@@ -26,7 +41,17 @@ struct RegistryNode {
     RegistryNode& child(const std::string& childName);  // created when missing
     void removeChild(const std::string& childName);
 
-    bool operator==(const RegistryNode&) const = default;
+    // The same names (as spelled), values and sub-keys, in the same order.
+    bool operator==(const RegistryNode& other) const;
+
+  private:
+    void Reindex();
+
+    // Lists, so that open keys and the index stay valid when siblings are added or removed.
+    std::list<Value> values_;
+    std::list<RegistryNode> children_;
+    std::unordered_map<std::string, std::list<Value>::iterator> valueIndex_;
+    std::unordered_map<std::string, std::list<RegistryNode>::iterator> childIndex_;
 };
 
 // The root holds the hives; "HKEY_CURRENT_USER" is where the settings live.

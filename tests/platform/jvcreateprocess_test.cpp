@@ -83,6 +83,22 @@ const std::array kParserCases = {
                false,
                {{"gr\xc3\xbc\xc3\x9f", true}, {"", true}}},
     ParserCase{"empty_lines_are_reported", {"\n\n"}, false, {{"", true}, {"", true}, {"", true}}},
+    ParserCase{"character_split_over_two_blocks_arrives_whole",
+               {"x\xc3", "\xa4y\n"},
+               false,
+               {{"x", true}, {"x\xc3\xa4y", false}, {"", true}}},
+    ParserCase{"four_byte_character_split_twice",
+               {"\xf0\x9f", "\x98", "\x80\n"},
+               false,
+               {{"", true}, {"", false}, {"\xf0\x9f\x98\x80", false}, {"", true}}},
+    ParserCase{"character_cut_by_the_output_end_joins_at_the_reader_end",
+               {"ab\xc3"},
+               true,
+               {{"ab", true}, {"ab\xc3", false}}},
+    ParserCase{"malformed_bytes_are_not_held_back",
+               {"a\xc3\x28", "b\n"},
+               false,
+               {{"a\xc3(", true}, {"a\xc3(b", false}, {"", true}}},
 };
 
 class ConsoleOutputParserTest : public testing::TestWithParam<ParserCase> {};

@@ -228,14 +228,112 @@ TEST_P(NotARegistryFile, IsSetAsideOnceAndTheProgramGoesOnWithItsDefaults) {
     EXPECT_EQ(ReadFile(path).rfind("REGEDIT4\n", 0), 0u) << "a fresh file in its place";
 }
 
+// A key path deeper than any settings file holds: "[a\a\...]" 100,000 levels down.
+std::string DeepKeyPath(std::size_t levels) {
+    std::string path = "REGEDIT4\n\n[a";
+    for (std::size_t i = 1; i < levels; ++i) path += "\\a";
+    return path + "]\n\"x\"=\"y\"\n";
+}
+
 const std::array kBadFiles = {
     BadFileCase{"other_first_line", "[Settings]\nzoom=2\n"},
+    BadFileCase{"key_path_100000_levels_deep", DeepKeyPath(100000)},
     BadFileCase{"nul_bytes", std::string("REGEDIT4\n\0\0\0", 12)},
     BadFileCase{"invalid_utf8", "REGEDIT4\n\"a\"=\"\xC3\x28\"\n"},
     BadFileCase{"binary", std::string("\x89PNG\r\n\x1a\n\0\0", 10)},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, NotARegistryFile, ::testing::ValuesIn(kBadFiles),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// What a file holds reads back the same after a save, whatever its keys are named.
+struct RoundTripCase {
+    const char* name;
+    std::string content;
+};
+
+class ReadWriteRead : public ::testing::TestWithParam<RoundTripCase> {};
+
+TEST_P(ReadWriteRead, GivesTheSameTree) {
+    const auto first = ParseRegistryText(GetParam().content);
+    ASSERT_TRUE(first);
+    const std::string written = FormatRegistryText(*first);
+    const auto second = ParseRegistryText(written);
+    ASSERT_TRUE(second) << written;
+    EXPECT_EQ(*second, *first) << written;
+    EXPECT_EQ(FormatRegistryText(*second), written);
+}
+
+const std::array kRoundTrips = {
+    RoundTripCase{"top_level_key_beginning_with_a_dash",
+                  "REGEDIT4\n[\\-a]\n\"v\"=\"kept\"\n[\\-a\\b]\n\"w\"=dword:1\n"},
+    RoundTripCase{"empty_top_level_key", "REGEDIT4\n[empty]\n[HKEY_CURRENT_USER\\x]\n\"v\"=\"1\"\n"},
+    RoundTripCase{"empty_keys_at_every_level", "REGEDIT4\n[a]\n[a\\b]\n[a\\b\\c]\n[d\\e]\n"},
+    RoundTripCase{"names_with_quotes_brackets_and_blanks",
+                  "REGEDIT4\n[k [1] \"q\" ]\n\"a \\\"b\\\" [c]\"=\"x\\\\y\"\n@=\"default\"\n"},
+    RoundTripCase{"key_path_of_256_levels", DeepKeyPath(256)},
+};
+INSTANTIATE_TEST_SUITE_P(Cases, ReadWriteRead, ::testing::ValuesIn(kRoundTrips),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RegistryFile, DashedTopLevelKeyKeepsItsValuesThroughASave) {
+    TempDir dir;
+    const std::string path = dir / "Quillmere.reg";
+    WriteFile(path, "REGEDIT4\n\n[\\-a]\n\"v\"=\"kept\"\n");
+    RegistryFile file(path);
+    auto batch = file.begin();
+    batch->openKey(kKey, true)->writeInteger("FormVersion", 0);
+    batch->commit();
+    const auto tree = ParseRegistryText(ReadFile(path));
+    ASSERT_TRUE(tree && tree->findChild("-a"));
+    EXPECT_EQ(TextOf(*tree->findChild("-a")->findValue("v")), "kept");
+}
+
+// A list of 50,000 entries reads and saves whole (how fast shows the benchmark).
+TEST(RegistryFile, ManyValuesInOneKeyReadAndSaveWhole) {
+    TempDir dir;
+    const std::string path = dir / "Quillmere.reg";
+    testing::FakeForm form = testing::MainWindowForm();
+    std::vector<std::string> items;
+    for (int i = 0; i < 50000; ++i) items.push_back("/home/anna/Berichte/" + std::to_string(i) + ".pdf");
+    form["ListBox1"].items = items;
+    auto file = std::make_shared<RegistryFile>(path);
+    FormStorage(form, file, nullptr, MainWindowLayout(), {}).save();
+
+    testing::FakeForm later = testing::MainWindowForm();
+    FormStorage store(later, file, nullptr, MainWindowLayout(), {});
+    store.restore();
+    EXPECT_EQ(later["ListBox1"].items, items);
+    later["ListBox1"].items.resize(3);
+    store.save();
+    const auto tree = ParseRegistryText(ReadFile(path));
+    const RegistryNode* list = tree->findChild("HKEY_CURRENT_USER")
+                                   ->findChild("Software")
+                                   ->findChild("Kestrova")
+                                   ->findChild("Quillmere")
+                                   ->findChild("ListBox1_Items");
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->values().size(), 4u) << "Count and three items";
+}
+
+// Users who keep their configuration in a repository link the settings file into it.
+TEST(RegistryFile, ASymbolicLinkAsTheSettingsFileStaysALink) {
+    TempDir dir;
+    std::filesystem::create_directories(dir / "dotfiles");
+    std::filesystem::create_directories(dir / "config/Kestrova");
+    const std::string target = dir / "dotfiles/Quillmere.reg";
+    const std::string link = dir / "config/Kestrova/Quillmere.reg";
+    WriteFile(target, FileWith("\"edtZoom_Text\"=\"1.5\"\n"));
+    std::filesystem::create_symlink("../../dotfiles/Quillmere.reg", link);
+    RegistryFile file(link);
+    auto batch = file.begin();
+    batch->openKey(kKey, true)->writeText("edtEnc_Text", "UTF-8");
+    batch->commit();
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(std::filesystem::read_symlink(link), "../../dotfiles/Quillmere.reg");
+    EXPECT_EQ(ReadFile(target), FileWith("\"edtZoom_Text\"=\"1.5\"\n\"edtEnc_Text\"=\"UTF-8\"\n"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "dotfiles"), {}), 1)
+        << "no temporary file is left behind";
+}
 
 TEST(RegistryFile, EarlierSetAsideFileIsNotReplaced) {
     TempDir dir;
