@@ -1,55 +1,62 @@
-// Conversion throughput and responsiveness, each against a baseline measured in the same run:
-//  1. 300 small PDFs through the Convert action (script, /bin/sh, pdftohtml) against a plain sh loop that
-//     writes the same four-line script per file and runs it with /bin/sh, and against a bare loop that
-//     calls pdftohtml directly; and the program's own CPU time during the batch.
-//  2. A stub converter that prints 200,000 lines: the time until all of them are in the log, against the
-//     same output read by a plain loop, and the longest stall of the event loop meanwhile.
-// Both with two logs: lines kept in memory (the engine's own cost), and the main window's log widget, shown.
-// Rounds alternate between the engine and its baseline, and the best of each counts, since other work on
-// the machine slows whichever runs beside it.
+// Conversion as a user runs it: the program's own five windows, the main window shown, a press of
+// "Konvertieren" with the list and the options set as a user sets them. Every figure is a ratio against a
+// baseline measured in the same run; rounds alternate between the program and its baselines, and the best
+// of each counts, since other work on the machine slows whichever runs beside it.
+//  1. 300 small PDFs, one job, the real script, /bin/sh and pdftohtml: against a sh loop that writes the
+//     same four-line script per PDF and runs /bin/sh on it, and against a bare pdftohtml loop; and the
+//     program's own CPU time (all its threads) against the batch's wall time.
+//  2. A stand-in converter that waits 50 ms per file, 120 files, with 1, 2, 4 and 8 jobs: against the
+//     sequential script loop and against the same scripts run by `xargs -P 4`.
+//  3. The real converter with 2 jobs against the program with 1 job (two cores give no speed-up here; the
+//     figure shows that several jobs cost nothing).
+//  4. A stand-in that prints 200,000 lines: the longest stall of the event loop meanwhile.
+// An argument "batch", "waiting", "jobs" or "lines" runs only that part. Best run from a Release build.
 
 #include <fcntl.h>
 #include <sys/resource.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QPlainTextEdit>
+#include <QCheckBox>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QElapsedTimer>
+#include <QListWidget>
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <optional>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "conversion/convert_action.h"
 #include "conversion/quoting.h"
 #include "conversion/run_step.h"
 #include "e2e/e2e_support.h"
-#include "platform/JvCreateProcess.h"
 #include "platform/process.h"
-#include "platform/runtime_folder.h"
+#include "settings/memory_key_store.h"
+#include "settings/secret_store.h"
+#include "ui/Forms.h"
 #include "ui/QtUiThread.h"
+#include "widgets/Dialogs.h"
+#include "widgets/FilenameEdit.h"
 #include "widgets/Fonts.h"
 #include "widgets/LogMemo.h"
+#include "widgets/TextSpinBox.h"
+#include "widgets/TransparentButton.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using qm::e2e::Buttons;
-using qm::e2e::Entries;
-using qm::e2e::Progress;
-using qm::e2e::Settings;
 using qm::e2e::TempDir;
-using qm::e2e::WriteTinyPdf;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kPdfCount = 300;
+constexpr int kWaitingFiles = 120;
+constexpr int kJobsPdfCount = 150;
 constexpr int kStubLines = 200000;
 
 double Seconds(Clock::duration d) {
@@ -63,69 +70,37 @@ double CpuSeconds() {
            static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
+struct Measure {
+    double wall = 0;
+    double cpu = 0;
+};
+
+Measure Time(const std::function<void()>& body) {
+    const double cpu0 = CpuSeconds();
+    const auto t0 = Clock::now();
+    body();
+    return Measure{Seconds(Clock::now() - t0), CpuSeconds() - cpu0};
+}
+
+void KeepBest(Measure& kept, const Measure& now) {
+    if (kept.wall == 0 || now.wall < kept.wall) kept = now;
+}
+
 std::string Which(const std::string& program) {
     const char* path = std::getenv("PATH");
     std::string folders = path != nullptr ? path : "/usr/bin:/bin";
-    std::size_t start = 0;
-    while (start <= folders.size()) {
+    for (std::size_t start = 0; start <= folders.size();) {
         std::size_t end = folders.find(':', start);
         if (end == std::string::npos) end = folders.size();
-        std::string candidate = folders.substr(start, end - start) + "/" + program;
+        const std::string candidate = folders.substr(start, end - start) + "/" + program;
         if (::access(candidate.c_str(), X_OK) == 0) return candidate;
         start = end + 1;
     }
     return "/usr/bin/" + program;
 }
 
-enum class LogKind { Memory, Widget };
-
-const char* Name(LogKind kind) {
-    return kind == LogKind::Memory ? "log in memory" : "log widget";
-}
-
-struct BenchLog : qm::Log {
-    explicit BenchLog(LogKind kind) : kind(kind) {
-        if (kind == LogKind::Widget) {
-            // As in the main window: its face and the log's size.
-            memo.setFont(qm::DialogFont());
-            memo.resize(549, 153);
-            memo.show();
-            // A line counts as in the log once the memo has put it into its document.
-            QObject::connect(&memo, &qm::LogMemo::flushed, [this] {
-                if (watchSeen && !seen) seen = Clock::now();
-            });
-        }
-    }
-
-    void append(const std::string& line) override {
-        ++lines;
-        const bool watched = !watchFor.empty() && line == watchFor;
-        if (kind == LogKind::Memory) {
-            if (watched && !seen) seen = Clock::now();
-            kept.push_back(line);
-            return;
-        }
-        if (watched) watchSeen = true;
-        memo.appendLine(QString::fromUtf8(line));
-    }
-
-    LogKind kind;
-    qm::LogMemo memo;  // the main window's log
-    std::vector<std::string> kept;
-    std::size_t lines = 0;
-    std::string watchFor;
-    bool watchSeen = false;
-    std::optional<Clock::time_point> seen;
-};
-
-struct Boxes : qm::MessageBox {
-    void showError(const std::string& text) override {
-        std::fprintf(stderr, "error box: %s\n", text.c_str());
-    }
-};
-
-// Runs argv with the given environment, its output into /dev/null, and waits for it.
-void RunQuietly(const std::vector<std::string>& argv, const std::vector<std::string>& environment) {
+// Runs argv with the given environment (none: the program's own), its output into /dev/null.
+void RunQuietly(const std::vector<std::string>& argv, const std::vector<std::string>& environment = {}) {
     qm::Fd null(::open("/dev/null", O_WRONLY | O_CLOEXEC));
     qm::SpawnRequest request;
     request.argv = argv;
@@ -136,168 +111,223 @@ void RunQuietly(const std::vector<std::string>& argv, const std::vector<std::str
     qm::Reap(child);
 }
 
-// Runs argv with its output into a pipe that this thread drains, and waits for it.
-void RunDrained(const std::vector<std::string>& argv) {
-    qm::Pipe out = qm::MakePipe();
-    qm::SpawnRequest request;
-    request.argv = argv;
-    request.stdoutFd = out.write.get();
-    request.stderrFd = out.write.get();
-    qm::Child child = qm::Spawn(request);
-    out.write.reset();
-    std::vector<char> buffer(65536);
-    while (::read(out.read.get(), buffer.data(), buffer.size()) > 0) {
+std::vector<std::string> Pdfs(const TempDir& folder, int count) {
+    std::vector<std::string> pdfs;
+    for (int i = 0; i < count; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "doc%03d.pdf", i);
+        pdfs.push_back(folder.path(name));
+        qm::e2e::WritePdf(pdfs.back(), {"Seite " + std::to_string(i), "Zweite Seite"});
     }
-    qm::Reap(child);
+    return pdfs;
 }
 
-std::string SingleQuoted(const std::string& text) {
-    return qm::QuoteArgument(qm::PosixProfile(), text);
-}
+// The program as the user has it: its windows on settings in memory, the main window shown.
+class Program {
+  public:
+    explicit Program(const std::string& toolFolder)
+        : forms_(ui_, std::make_shared<qm::MemoryKeyStore>(), std::make_shared<qm::MemorySecretStore>(),
+                 toolFolder),
+          main(forms_.frmMain) {
+        main.show();
+        for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+    }
 
-struct Engine {
-    Engine(LogKind kind, const std::string& toolFolder, const std::string& runtimeFolder)
-        : log(kind),
-          step(process, ui, buttons, qm::PosixProfile(), [runtimeFolder] { return runtimeFolder; }),
-          action(qm::ConvertRoles{settings, log, boxes, entries, progress, step, process.Environment, state},
-                 qm::PosixProfile(), toolFolder) {}
+    // One entry, the converter (empty: the one beside the program), the number of jobs.
+    void Set(const std::string& entry, const std::string& converter, int jobs) {
+        main.ListBox1->clear();
+        main.AppendEntry(QString::fromStdString(entry));
+        forms_.frmOptions.chkPDFto->setChecked(!converter.empty());
+        forms_.frmOptions.edtPDFto->setText(QString::fromStdString(converter));
+        forms_.frmOptions.edtJobs->setValue(jobs);
+    }
 
-    QtUiThread ui;
-    qm::TJvCreateProcess process{ui};
-    Settings settings;
-    BenchLog log;
-    Boxes boxes;
-    Entries entries;
-    Progress progress;
-    Buttons buttons;
-    qm::ConversionState state;
-    qm::ScriptRunStep step;
-    qm::ConvertAction action;
+    // A press of "Konvertieren"; the log is emptied first, as if the window had just been opened.
+    Measure Press() {
+        main.Memo1->flush();
+        main.Memo1->clear();
+        const Measure m = Time([this] { main.JvTransparentButton24Click(); });
+        if (!dialogs_.requests().empty()) {
+            std::fprintf(stderr, "a message box came up: %s\n", qPrintable(dialogs_.requests().back().text));
+            std::exit(1);
+        }
+        return m;
+    }
+
+    // The four script lines the program wrote for `pdf` in its last press (beside the PDF).
+    std::string ScriptFor(const std::string& pdf) const {
+        qm::ConversionState state = main.State;
+        state.FileArgs = qm::QuotePath(qm::PosixProfile(), pdf);
+        return qm::ScriptText(qm::PosixProfile(), state);
+    }
+    const std::vector<std::string>& Environment() const { return main.JvCreateProcess1.Environment; }
+
+  private:
+    qm::PreparedDialogs dialogs_;  // a box would stop the run: it is reported instead
+    QtUiThread ui_;
+    Forms forms_;
+
+  public:
+    TfrmMain& main;
 };
 
-struct Measure {
-    double wall = 0;
-    double cpu = 0;
-};
-
-template <typename F>
-Measure Time(F&& body) {
-    const double cpu0 = CpuSeconds();
-    const auto t0 = Clock::now();
-    body();
-    return Measure{Seconds(Clock::now() - t0), CpuSeconds() - cpu0};
+// The same scripts the program ran, written and run one after the other by a single sh: the floor of a
+// script per PDF.
+std::function<void()> ScriptLoop(const Program& program, const std::vector<std::string>& pdfs,
+                                  const TempDir& work) {
+    std::string driver;
+    const std::string script = work.path("floor.sh");
+    for (const std::string& pdf : pdfs) {
+        driver += "printf '%s' " + qm::QuoteArgument(qm::PosixProfile(), program.ScriptFor(pdf)) + " > '" +
+                  script + "'\n/bin/sh '" + script + "'\n";
+    }
+    std::ofstream(work.path("driver.sh")) << driver;
+    const std::vector<std::string> environment = program.Environment();
+    return [&work, environment] { RunQuietly({"/bin/sh", work.path("driver.sh")}, environment); };
 }
 
 void Batch(const std::string& toolFolder) {
-    TempDir data, runtime;
-    std::vector<std::string> pdfs;
-    for (int i = 0; i < kPdfCount; ++i) {
-        char name[32];
-        std::snprintf(name, sizeof name, "doc%03d.pdf", i);
-        pdfs.push_back(data.path(name));
-        WriteTinyPdf(pdfs.back(), "Seite " + std::to_string(i));
-    }
-    Engine memory(LogKind::Memory, toolFolder, runtime.path());
-    Engine widget(LogKind::Widget, toolFolder, runtime.path());
-    for (Engine* engine : {&memory, &widget}) engine->entries.items = {data.path("*.pdf")};
-
-    // The floor: the same scripts, written and run by one sh process, unrolled so that it needs no
-    // quoting of its own. Built from what the engine's press prepared.
-    auto shLoop = [&] {
-        std::string driver;
-        const std::string script = runtime.path("floor.sh");
-        qm::ConversionState state = memory.state;
-        for (const std::string& pdf : pdfs) {
-            state.FileArgs = qm::QuotePath(qm::PosixProfile(), pdf);
-            driver += "printf '%s' " + SingleQuoted(qm::ScriptText(qm::PosixProfile(), state)) + " > '" +
-                      script + "'\n/bin/sh '" + script + "'\n";
-        }
-        std::ofstream(runtime.path("driver.sh")) << driver;
-        RunQuietly({"/bin/sh", runtime.path("driver.sh")}, memory.process.Environment);
-    };
+    TempDir data, work;
+    const std::vector<std::string> pdfs = Pdfs(data, kPdfCount);
+    Program program(toolFolder);
+    program.Set(data.path("*.pdf"), "", 1);
+    program.Press();  // prepares the texts the loop reuses, and warms the caches
+    const auto loop = ScriptLoop(program, pdfs, work);
+    const std::string converter = toolFolder + "pdftohtml/pdftohtml";
     auto bare = [&] {
-        const std::string converter = toolFolder + "pdftohtml/pdftohtml";
-        for (const std::string& pdf : pdfs) RunQuietly({converter, pdf}, {});
-    };
-    auto best = [](Measure& kept, const Measure& now) {
-        if (kept.wall == 0 || now.wall < kept.wall) kept = now;
+        for (const std::string& pdf : pdfs) RunQuietly({converter, pdf});
     };
 
-    // A first press of each prepares the texts the floor reuses and warms the caches.
-    memory.action.Press();
-    widget.action.Press();
-
-    Measure floor, bareLoop, byLog[2];
+    Measure floor, bareLoop, press;
     for (int round = 0; round < 3; ++round) {
-        best(floor, Time(shLoop));
-        best(byLog[0], Time([&] { memory.action.Press(); }));
-        best(byLog[1], Time([&] { widget.action.Press(); }));
-        best(bareLoop, Time(bare));
+        KeepBest(floor, Time(loop));
+        KeepBest(press, program.Press());
+        KeepBest(bareLoop, Time(bare));
     }
+    std::printf("1. %d PDFs of two pages, one job, real script, /bin/sh and pdftohtml (best of 3 rounds)\n",
+                kPdfCount);
+    std::printf("   script per PDF, sh loop (baseline)   %7.3f s\n", floor.wall);
+    std::printf("   bare pdftohtml loop                  %7.3f s\n", bareLoop.wall);
+    std::printf("   Quillmere, main window shown         %7.3f s\n", press.wall);
+    std::printf("     ratio to the script loop           %7.3f   (target <= 1.05, goal 1.02)\n",
+                press.wall / floor.wall);
+    std::printf("     ratio to the bare loop             %7.3f   (reported)\n", press.wall / bareLoop.wall);
+    std::printf("     program's own CPU / batch wall     %6.2f %%  (target <= 3 %%, goal 2 %%; %.3f s CPU)\n",
+                100.0 * press.cpu / press.wall, press.cpu);
+}
 
-    std::printf("1. %d PDFs, real script, /bin/sh and pdftohtml (best of 3 rounds)\n", kPdfCount);
-    std::printf("   sh loop, same scripts (floor)      %7.3f s wall\n", floor.wall);
-    std::printf("   bare pdftohtml loop                %7.3f s wall\n", bareLoop.wall);
-    for (LogKind kind : {LogKind::Memory, LogKind::Widget}) {
-        const Measure& m = byLog[kind == LogKind::Memory ? 0 : 1];
-        std::printf("   engine, %-13s              %7.3f s wall\n", Name(kind), m.wall);
-        std::printf("     ratio engine / sh loop           %7.3f   (target <= 1.05)\n", m.wall / floor.wall);
-        std::printf("     ratio engine / bare loop         %7.3f   (reported)\n", m.wall / bareLoop.wall);
-        std::printf("     program CPU / batch wall         %6.2f %%  (target <= 5 %%; %.3f s CPU)\n",
-                    100.0 * m.cpu / m.wall, m.cpu);
+void Waiting(const std::string& toolFolder) {
+    TempDir data, work;
+    std::vector<std::string> files;
+    for (int i = 0; i < kWaitingFiles; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "w%04d.pdf", i);
+        files.push_back(data.path(name));
+        std::ofstream(files.back()) << "%PDF-1.4\n";
     }
+    const std::string stub = work.executable("stand-in/pdftohtml", "#!/bin/sh\nsleep 0.05\n: > \"${1%.pdf}.html\"\n");
+    Program program(toolFolder);
+    program.Set(data.path("*.pdf"), stub, 1);
+    program.Press();
+
+    // The same scripts, one file each, for the loop and for xargs.
+    const auto loop = ScriptLoop(program, files, work);
+    std::string list;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "s%04zu.sh", i);
+        const std::string script = work.path(name);
+        std::ofstream(script) << program.ScriptFor(files[i]);
+        list += script + "\n";
+    }
+    std::ofstream(work.path("list")) << list;
+    const std::vector<std::string> environment = program.Environment();
+    std::string command = "xargs -P 4 -n 1 /bin/sh < ";
+    command += qm::QuoteArgument(qm::PosixProfile(), work.path("list"));
+    auto xargs = [&] { RunQuietly({"/bin/sh", "-c", command}, environment); };
+
+    const int jobs[] = {1, 2, 4, 8};
+    Measure sequential, parallel, byJobs[4];
+    for (int round = 0; round < 2; ++round) {
+        KeepBest(sequential, Time(loop));
+        KeepBest(parallel, Time(xargs));
+        for (int j = 0; j < 4; ++j) {
+            program.Set(data.path("*.pdf"), stub, jobs[j]);
+            KeepBest(byJobs[j], program.Press());
+        }
+    }
+    std::printf("2. stand-in converter waiting 50 ms, %d files (best of 2 rounds)\n", kWaitingFiles);
+    std::printf("   sequential script loop (baseline)    %7.3f s\n", sequential.wall);
+    std::printf("   same scripts, xargs -P 4             %7.3f s\n", parallel.wall);
+    for (int j = 0; j < 4; ++j) {
+        std::printf("   Quillmere, %d job%s                  %7.3f s   %5.3f x the loop   %5.3f x xargs -P 4%s\n",
+                    jobs[j], jobs[j] == 1 ? " " : "s", byJobs[j].wall, byJobs[j].wall / sequential.wall,
+                    byJobs[j].wall / parallel.wall,
+                    jobs[j] == 4 ? "   (targets <= 0.40 and <= 1.10)" : "");
+    }
+    std::printf("   program's own CPU per file, 1 job    %7.3f ms\n", 1000.0 * byJobs[0].cpu / kWaitingFiles);
+}
+
+void Jobs(const std::string& toolFolder) {
+    TempDir data;
+    Pdfs(data, kJobsPdfCount);
+    Program program(toolFolder);
+    program.Set(data.path("*.pdf"), "", 1);
+    program.Press();
+    Measure one, two;
+    for (int round = 0; round < 3; ++round) {
+        program.Set(data.path("*.pdf"), "", 1);
+        KeepBest(one, program.Press());
+        program.Set(data.path("*.pdf"), "", 2);
+        KeepBest(two, program.Press());
+    }
+    std::printf("3. real converter, %d PDFs, on this machine's %ld cores (best of 3 rounds)\n", kJobsPdfCount,
+                ::sysconf(_SC_NPROCESSORS_ONLN));
+    std::printf("   Quillmere, 1 job                     %7.3f s\n", one.wall);
+    std::printf("   Quillmere, 2 jobs                    %7.3f s   ratio %5.3f   (target <= 1.05)\n", two.wall,
+                two.wall / one.wall);
 }
 
 void ManyLines(const std::string& toolFolder) {
-    TempDir data, runtime;
-    const std::string stub = data.path("stub");
-    std::ofstream(stub) << "#!/bin/sh\nexec seq 1 " << kStubLines << "\n";
-    fs::permissions(stub, fs::perms::owner_all);
-    WriteTinyPdf(data.path("a.pdf"), "x");
+    TempDir data, work;
+    const std::string stub =
+        work.executable("talker/pdftohtml", "#!/bin/sh\nexec seq 1 " + std::to_string(kStubLines) + "\n");
+    qm::e2e::WriteTinyPdf(data.path("a.pdf"), "x");
+    Program program(toolFolder);
+    program.Set(data.path("a.pdf"), stub, 1);
+    program.main.btnShowLog->click();  // the log in front, painting as it fills
 
-    const auto baselineStart = Clock::now();
-    RunDrained({"/bin/sh", stub});
-    const double baseline = Seconds(Clock::now() - baselineStart);
-
-    std::printf("2. stub converter printing %d lines; plain read of the same output %.3f s\n", kStubLines,
-                baseline);
-    for (LogKind kind : {LogKind::Memory, LogKind::Widget}) {
-        Engine engine(kind, toolFolder, runtime.path());
-        engine.settings.pdfToOn = true;
-        engine.settings.pdfTo = stub;
-        engine.entries.items = {data.path("a.pdf")};
-        engine.log.watchFor = std::to_string(kStubLines);
-
-        // The event loop's pulse: a 5 ms timer; the longest gap between two ticks is the longest stall.
-        QElapsedTimer pulse;
-        qint64 last = 0, longest = 0;
-        QTimer ticker;
-        ticker.setTimerType(Qt::PreciseTimer);
-        ticker.setInterval(5);
-        QObject::connect(&ticker, &QTimer::timeout, [&] {
-            const qint64 now = pulse.elapsed();
-            longest = std::max(longest, now - last);
-            last = now;
-        });
-        pulse.start();
-        ticker.start();
-        const auto start = Clock::now();
-        Measure press = Time([&] {
-            engine.action.Press();
-            // The log widget shows its last lines one batch later.
-            while (!engine.log.seen) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        });
-        ticker.stop();
-        const double untilLast = engine.log.seen ? Seconds(*engine.log.seen - start) : -1;
-
-        std::printf("   %s\n", Name(kind));
-        std::printf("     until the last line is in the log %7.3f s   (ratio to the plain read %.1f)\n",
-                    untilLast, untilLast / baseline);
-        std::printf("     longest event-loop stall          %5lld ms   (target: none over 50 ms)\n",
-                    static_cast<long long>(longest));
-        std::printf("     program CPU / wall                %6.2f %%;  %zu log lines\n",
-                    100.0 * press.cpu / press.wall, engine.log.lines);
-    }
+    // The event loop's pulse: a 5 ms timer; the longest gap between two ticks is the longest stall.
+    QElapsedTimer pulse;
+    qint64 last = 0, longest = 0;
+    QTimer ticker;
+    ticker.setTimerType(Qt::PreciseTimer);
+    ticker.setInterval(5);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        const qint64 now = pulse.elapsed();
+        longest = std::max(longest, now - last);
+        last = now;
+    });
+    pulse.start();
+    ticker.start();
+    const Measure press = program.Press();
+    // The log shows its last lines a batch later.
+    const QString lastLine = QString::number(kStubLines);
+    auto logged = [&] {
+        for (auto block = program.main.Memo1->document()->lastBlock(); block.isValid(); block = block.previous()) {
+            if (block.text() == lastLine) return true;
+            if (block.blockNumber() + 8 < program.main.Memo1->document()->blockCount()) return false;
+        }
+        return false;
+    };
+    while (!logged()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    const double untilLast = pulse.elapsed() / 1000.0;
+    ticker.stop();
+    std::printf("4. stand-in printing %d lines into the shown log\n", kStubLines);
+    std::printf("   press returned after                 %7.3f s; last line in the log after %.3f s\n", press.wall,
+                untilLast);
+    std::printf("   longest event-loop stall             %5lld ms   (target: none over 50 ms)\n",
+                static_cast<long long>(longest));
 }
 
 }  // namespace
@@ -307,6 +337,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     qm::RegisterFonts();
+    app.setQuitOnLastWindowClosed(false);
 
     // The tool folders as the build lays them out, here in a folder of the benchmark's own.
     TempDir tools;
@@ -315,9 +346,10 @@ int main(int argc, char** argv) {
     fs::create_symlink(Which("pdftohtml"), tools.path("pdftohtml/pdftohtml"));
     fs::create_symlink(Which("gs"), tools.path("gs/gs7.07/bin/gs"));
 
-    // An argument "batch" or "lines" runs only that part.
     const std::string only = argc > 1 ? argv[1] : "";
     if (only.empty() || only == "batch") Batch(tools.path());
+    if (only.empty() || only == "waiting") Waiting(tools.path());
+    if (only.empty() || only == "jobs") Jobs(tools.path());
     if (only.empty() || only == "lines") ManyLines(tools.path());
     return 0;
 }

@@ -35,7 +35,8 @@ std::string ScriptPath(const Profile& profile, std::string_view folder, std::siz
     } else {
         const std::size_t dot = name.rfind('.');
         path += name.substr(0, dot);
-        path += "-" + std::to_string(slot + 1);
+        path += '-';
+        path += std::to_string(slot + 1);
         path += name.substr(dot);
     }
     return path;

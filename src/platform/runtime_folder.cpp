@@ -114,9 +114,13 @@ std::string OwnRuntimeFolder::path() {
 }
 
 Fd CreatePrivateFile(const std::string& path) {
-    // A stale file goes first; whatever cannot be removed makes the exclusive create below fail.
-    ::unlink(path.c_str());
-    Fd file(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    const int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+    Fd file(::open(path.c_str(), flags, 0600));
+    if (!file && errno == EEXIST) {
+        // A stale file goes first; whatever cannot be removed makes the exclusive create fail again.
+        ::unlink(path.c_str());
+        file.reset(::open(path.c_str(), flags, 0600));
+    }
     if (!file) {
         int error = errno;
         throw InOutError(error, "Cannot create " + path + ": " + SystemMessage(error));

@@ -14,10 +14,10 @@ void QtUiThread::post(std::function<void()> task) {
         this,
         [this, task = std::move(task)] {
             qm::RunReportingErrors(nullptr, task);
-            // A wait may be sleeping inside the same processEvents call that ran this task: Qt's own
-            // dispatcher handles posted events and then blocks in poll until something else comes. The
-            // task may have ended what the wait waits for, so the wait must look again now.
-            if (waiting_ > 0) {
+            // The wait that runs this task may go back to sleep inside the same processEvents call: Qt's own
+            // dispatcher runs posted events first and then blocks in poll until something else comes. A
+            // task that has ended the wait must therefore wake it, so that it looks again.
+            if (!waits_.empty() && (*waits_.back())()) {
                 if (QAbstractEventDispatcher* dispatcher = QThread::currentThread()->eventDispatcher())
                     dispatcher->wakeUp();
             }
@@ -28,10 +28,10 @@ void QtUiThread::post(std::function<void()> task) {
 void QtUiThread::processEventsUntil(const std::function<bool()>& done) {
     // Not QEventLoop::exec: once the application has been told to quit, exec returns at once, and the run
     // being waited for would be left behind. processEvents ignores the quit and sleeps until an event comes.
-    ++waiting_;
+    waits_.push_back(&done);
     struct Leave {
-        int& waiting;
-        ~Leave() { --waiting; }
-    } leave{waiting_};
+        std::vector<const std::function<bool()>*>& waits;
+        ~Leave() { waits.pop_back(); }
+    } leave{waits_};
     while (!done()) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
 }

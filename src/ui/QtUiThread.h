@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <functional>
+#include <vector>
 
 #include "platform/ui_thread.h"
 
@@ -22,5 +23,6 @@ class QtUiThread : public QObject, public qm::UiThread {
     void processEventsUntil(const std::function<bool()>& done) override;
 
   private:
-    int waiting_ = 0;  // waits in progress (they nest)
+    // The conditions of the waits in progress, innermost last (they nest); only the innermost one sleeps.
+    std::vector<const std::function<bool()>*> waits_;
 };

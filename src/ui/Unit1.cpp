@@ -164,11 +164,30 @@ struct TfrmMain::Engine : qm::Log,
     void reset() override { w.progress->setPosition(0); }
     // StatusLine
     void setText(const std::string& text) override { w.JvStatusBar1->setText(Q(text)); }
-    // ConvertButtons
-    void setConvertEnabled(bool enabled) override { w.JvTransparentButton24->setEnabled(enabled); }
-    void setCancelCaptionRed(bool red) override {
-        w.JvTransparentButton26->setCaptionColor(red ? QColor(Qt::red) : QColor(Qt::black));
+    // ConvertButtons. The two states reach the buttons when the window next handles its events: between
+    // two runs of a press they turn back at once, and the buttons would be repainted for nothing the user
+    // could ever see.
+    void setConvertEnabled(bool enabled) override {
+        convertEnabled = enabled;
+        ShowButtonsSoon();
     }
+    void setCancelCaptionRed(bool red) override {
+        cancelRed = red;
+        ShowButtonsSoon();
+    }
+    void ShowButtonsSoon() {
+        if (buttonsDue) return;
+        buttonsDue = true;
+        QTimer::singleShot(0, &w, [this] { ShowButtons(); });
+    }
+    void ShowButtons() {
+        buttonsDue = false;
+        w.JvTransparentButton24->setEnabled(convertEnabled);
+        w.JvTransparentButton26->setCaptionColor(cancelRed ? QColor(Qt::red) : QColor(Qt::black));
+    }
+    bool convertEnabled = true;
+    bool cancelRed = false;
+    bool buttonsDue = false;
     void setCancelEnabled(bool enabled) override { w.JvTransparentButton26->setEnabled(enabled); }
     // WaitDialog
     void show() override {
@@ -473,6 +492,7 @@ void TfrmMain::JvTransparentButton24Click() {
     Engine& engine = *engine_;
     engine.closeAfterPress.pressStarted();
     qm::RunReportingErrors(this, [&engine] { engine.action().Press(); });
+    engine.ShowButtons();
     if (engine.closeAfterPress.pressReturned()) {
         // The close came during this press: now the program may end. The window stayed usable meanwhile,
         // so what the user changed since the close was asked for is saved as well.
@@ -558,6 +578,7 @@ void TfrmMain::StdIORedirect1ErrorText(qm::TStdIORedirect&, const std::string& s
 void TfrmMain::StdIORedirect1Terminate(qm::TStdIORedirect&) {
     engine_->setConvertEnabled(true);
     engine_->setCancelCaptionRed(false);
+    engine_->ShowButtons();
     JvStatusBar1->setText(kRedirectEnded);
 }
 

@@ -27,6 +27,7 @@ void TransparentButton::setText(const QString& text) {
 }
 
 void TransparentButton::setCaptionColor(const QColor& color) {
+    if (color == captionColor_) return;
     captionColor_ = color;
     update();
 }

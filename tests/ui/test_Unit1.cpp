@@ -574,7 +574,9 @@ class TestUnit1 : public QObject {
         QTest::keyClicks(p.options->edtOwner, "geheim 'wort' $x");
         w.JvTransparentButton24->click();
         QVERIFY(p.options->isVisible());
-        const QStringList log = LogLines(w);
+        QStringList log = LogLines(w);
+        // A block of output that ends at a line end adds an empty line: only the words count here.
+        log.removeAll(QString());
         const int at = log.indexOf("arg[-opw]");
         QVERIFY(at >= 0);
         QCOMPARE(log.value(at + 1), QString("arg[geheim 'wort' $x]"));
