@@ -18,10 +18,10 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QTextBlock>
-#include <QTextDocument>
 #include <QElapsedTimer>
 #include <QListWidget>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
@@ -174,7 +174,7 @@ class Program {
 // The same scripts the program ran, written and run one after the other by a single sh: the floor of a
 // script per PDF.
 std::function<void()> ScriptLoop(const Program& program, const std::vector<std::string>& pdfs,
-                                  const TempDir& work) {
+                                 const TempDir& work) {
     std::string driver;
     const std::string script = work.path("floor.sh");
     for (const std::string& pdf : pdfs) {
@@ -225,7 +225,8 @@ void Waiting(const std::string& toolFolder) {
         files.push_back(data.path(name));
         std::ofstream(files.back()) << "%PDF-1.4\n";
     }
-    const std::string stub = work.executable("stand-in/pdftohtml", "#!/bin/sh\nsleep 0.05\n: > \"${1%.pdf}.html\"\n");
+    const std::string stub =
+        work.executable("stand-in/pdftohtml", "#!/bin/sh\nsleep 0.05\n: > \"${1%.pdf}.html\"\n");
     Program program(toolFolder);
     program.Set(data.path("*.pdf"), stub, 1);
     program.Press();
@@ -260,10 +261,10 @@ void Waiting(const std::string& toolFolder) {
     std::printf("   sequential script loop (baseline)    %7.3f s\n", sequential.wall);
     std::printf("   same scripts, xargs -P 4             %7.3f s\n", parallel.wall);
     for (int j = 0; j < 4; ++j) {
-        std::printf("   Quillmere, %d job%s                  %7.3f s   %5.3f x the loop   %5.3f x xargs -P 4%s\n",
-                    jobs[j], jobs[j] == 1 ? " " : "s", byJobs[j].wall, byJobs[j].wall / sequential.wall,
-                    byJobs[j].wall / parallel.wall,
-                    jobs[j] == 4 ? "   (targets <= 0.40 and <= 1.10)" : "");
+        std::printf(
+            "   Quillmere, %d job%s                  %7.3f s   %5.3f x the loop   %5.3f x xargs -P 4%s\n",
+            jobs[j], jobs[j] == 1 ? " " : "s", byJobs[j].wall, byJobs[j].wall / sequential.wall,
+            byJobs[j].wall / parallel.wall, jobs[j] == 4 ? "   (targets <= 0.40 and <= 1.10)" : "");
     }
     std::printf("   program's own CPU per file, 1 job    %7.3f ms\n", 1000.0 * byJobs[0].cpu / kWaitingFiles);
 }
@@ -284,8 +285,8 @@ void Jobs(const std::string& toolFolder) {
     std::printf("3. real converter, %d PDFs, on this machine's %ld cores (best of 3 rounds)\n", kJobsPdfCount,
                 ::sysconf(_SC_NPROCESSORS_ONLN));
     std::printf("   Quillmere, 1 job                     %7.3f s\n", one.wall);
-    std::printf("   Quillmere, 2 jobs                    %7.3f s   ratio %5.3f   (target <= 1.05)\n", two.wall,
-                two.wall / one.wall);
+    std::printf("   Quillmere, 2 jobs                    %7.3f s   ratio %5.3f   (target <= 1.05)\n",
+                two.wall, two.wall / one.wall);
 }
 
 void ManyLines(const std::string& toolFolder) {
@@ -314,7 +315,8 @@ void ManyLines(const std::string& toolFolder) {
     // The log shows its last lines a batch later.
     const QString lastLine = QString::number(kStubLines);
     auto logged = [&] {
-        for (auto block = program.main.Memo1->document()->lastBlock(); block.isValid(); block = block.previous()) {
+        for (auto block = program.main.Memo1->document()->lastBlock(); block.isValid();
+             block = block.previous()) {
             if (block.text() == lastLine) return true;
             if (block.blockNumber() + 8 < program.main.Memo1->document()->blockCount()) return false;
         }
@@ -324,8 +326,8 @@ void ManyLines(const std::string& toolFolder) {
     const double untilLast = pulse.elapsed() / 1000.0;
     ticker.stop();
     std::printf("4. stand-in printing %d lines into the shown log\n", kStubLines);
-    std::printf("   press returned after                 %7.3f s; last line in the log after %.3f s\n", press.wall,
-                untilLast);
+    std::printf("   press returned after                 %7.3f s; last line in the log after %.3f s\n",
+                press.wall, untilLast);
     std::printf("   longest event-loop stall             %5lld ms   (target: none over 50 ms)\n",
                 static_cast<long long>(longest));
 }

@@ -47,7 +47,7 @@ namespace {
 
 constexpr char kDropRefused[] = "Fehler:Drop Dateien bitte nur *.PDF.";
 constexpr char kRedirectEnded[] = "Konvertieren beendet....";
-constexpr char kHelpFile[] = "Quillmere.chm";
+constexpr char kHelpFile[] = "Quillmere.html";
 
 QString Q(const std::string& text) {
     return QString::fromStdString(text);

@@ -189,9 +189,9 @@ class TestUnit1 : public QObject {
         p.main->ToolFolder = (tools.path() + "/").toStdString();
         p.main->btnHelp->click();
         QVERIFY(opened.urls.isEmpty());
-        QFile(tools.filePath("Quillmere.chm")).open(QIODevice::WriteOnly);
+        QFile(tools.filePath("Quillmere.html")).open(QIODevice::WriteOnly);
         p.main->btnHelp->click();
-        QCOMPARE(opened.urls, QList<QUrl>{QUrl::fromLocalFile(tools.filePath("Quillmere.chm"))});
+        QCOMPARE(opened.urls, QList<QUrl>{QUrl::fromLocalFile(tools.filePath("Quillmere.html"))});
         QVERIFY(p.dialogs.requests().empty());
         QDesktopServices::unsetUrlHandler("file");
     }
