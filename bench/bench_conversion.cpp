@@ -10,7 +10,9 @@
 //  3. The real converter with 2 jobs against the program with 1 job (two cores give no speed-up here; the
 //     figure shows that several jobs cost nothing).
 //  4. A stand-in that prints 200,000 lines: the longest stall of the event loop meanwhile.
-// An argument "batch", "waiting", "jobs" or "lines" runs only that part. Best run from a Release build.
+//  0. A converter that does nothing: what the program adds per file, in wall and CPU time.
+// An argument "overhead", "batch", "waiting", "jobs" or "lines" runs only that part. Best run from a
+// Release build.
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -58,6 +60,9 @@ constexpr int kPdfCount = 300;
 constexpr int kWaitingFiles = 120;
 constexpr int kJobsPdfCount = 150;
 constexpr int kStubLines = 200000;
+// A virtual machine's timings wander by several per cent from run to run; the best of a few rounds of each
+// side is what the machine can do.
+constexpr int kRounds = 5;
 
 double Seconds(Clock::duration d) {
     return std::chrono::duration<double>(d).count();
@@ -84,6 +89,11 @@ Measure Time(const std::function<void()>& body) {
 
 void KeepBest(Measure& kept, const Measure& now) {
     if (kept.wall == 0 || now.wall < kept.wall) kept = now;
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
 }
 
 std::string Which(const std::string& program) {
@@ -198,22 +208,33 @@ void Batch(const std::string& toolFolder) {
         for (const std::string& pdf : pdfs) RunQuietly({converter, pdf});
     };
 
+    // Each round measures both sides back to back; the median of the rounds' ratios is robust against the
+    // machine's drift, the best of each side shows what it can do at all.
     Measure floor, bareLoop, press;
-    for (int round = 0; round < 3; ++round) {
-        KeepBest(floor, Time(loop));
-        KeepBest(press, program.Press());
+    std::vector<double> ratios, shares;
+    for (int round = 0; round < kRounds; ++round) {
+        const Measure loopNow = Time(loop);
+        const Measure pressNow = program.Press();
+        KeepBest(floor, loopNow);
+        KeepBest(press, pressNow);
         KeepBest(bareLoop, Time(bare));
+        ratios.push_back(pressNow.wall / loopNow.wall);
+        shares.push_back(100.0 * pressNow.cpu / pressNow.wall);
     }
-    std::printf("1. %d PDFs of two pages, one job, real script, /bin/sh and pdftohtml (best of 3 rounds)\n",
-                kPdfCount);
-    std::printf("   script per PDF, sh loop (baseline)   %7.3f s\n", floor.wall);
-    std::printf("   bare pdftohtml loop                  %7.3f s\n", bareLoop.wall);
-    std::printf("   Quillmere, main window shown         %7.3f s\n", press.wall);
-    std::printf("     ratio to the script loop           %7.3f   (target <= 1.05, goal 1.02)\n",
-                press.wall / floor.wall);
+    std::printf("1. %d PDFs of two pages, one job, real script, /bin/sh and pdftohtml (%d rounds)\n",
+                kPdfCount, kRounds);
+    std::printf("   script per PDF, sh loop (baseline)   %7.3f s (best)\n", floor.wall);
+    std::printf("   bare pdftohtml loop                  %7.3f s (best)\n", bareLoop.wall);
+    std::printf("   Quillmere, main window shown         %7.3f s (best)\n", press.wall);
+    std::printf(
+        "     ratio to the script loop           %7.3f   median of the rounds' ratios %.3f"
+        "   (target <= 1.05, goal 1.02)\n",
+        press.wall / floor.wall, Median(ratios));
     std::printf("     ratio to the bare loop             %7.3f   (reported)\n", press.wall / bareLoop.wall);
-    std::printf("     program's own CPU / batch wall     %6.2f %%  (target <= 3 %%, goal 2 %%; %.3f s CPU)\n",
-                100.0 * press.cpu / press.wall, press.cpu);
+    std::printf(
+        "     program's own CPU / batch wall     %6.2f %%  median %.2f %%  (target <= 3 %%, goal 2 %%;"
+        " %.3f s CPU)\n",
+        100.0 * press.cpu / press.wall, Median(shares), press.cpu);
 }
 
 void Waiting(const std::string& toolFolder) {
@@ -267,6 +288,32 @@ void Waiting(const std::string& toolFolder) {
             byJobs[j].wall / parallel.wall, jobs[j] == 4 ? "   (targets <= 0.40 and <= 1.10)" : "");
     }
     std::printf("   program's own CPU per file, 1 job    %7.3f ms\n", 1000.0 * byJobs[0].cpu / kWaitingFiles);
+}
+
+void Overhead(const std::string& toolFolder) {
+    TempDir data, work;
+    std::vector<std::string> files;
+    for (int i = 0; i < kPdfCount; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "n%04d.pdf", i);
+        files.push_back(data.path(name));
+        std::ofstream(files.back()) << "%PDF-1.4\n";
+    }
+    const std::string stub = work.executable("idle/pdftohtml", "#!/bin/sh\n:\n");
+    Program program(toolFolder);
+    program.Set(data.path("*.pdf"), stub, 1);
+    program.Press();
+    const auto loop = ScriptLoop(program, files, work);
+    Measure floor, press;
+    for (int round = 0; round < kRounds; ++round) {
+        KeepBest(floor, Time(loop));
+        KeepBest(press, program.Press());
+    }
+    std::printf("0. a converter that does nothing, %d files (best of %d rounds)\n", kPdfCount, kRounds);
+    std::printf(
+        "   script loop %7.3f s, Quillmere %7.3f s: %.3f ms more per file, %.3f ms own CPU per file\n",
+        floor.wall, press.wall, 1000.0 * (press.wall - floor.wall) / kPdfCount,
+        1000.0 * press.cpu / kPdfCount);
 }
 
 void Jobs(const std::string& toolFolder) {
@@ -349,6 +396,7 @@ int main(int argc, char** argv) {
     fs::create_symlink(Which("gs"), tools.path("gs/gs7.07/bin/gs"));
 
     const std::string only = argc > 1 ? argv[1] : "";
+    if (only.empty() || only == "overhead") Overhead(tools.path());
     if (only.empty() || only == "batch") Batch(tools.path());
     if (only.empty() || only == "waiting") Waiting(tools.path());
     if (only.empty() || only == "jobs") Jobs(tools.path());

@@ -3,13 +3,13 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 
@@ -51,19 +51,77 @@ std::vector<char*> CStrings(const std::vector<std::string>& texts) {
     return out;
 }
 
-// posix_spawn objects, destroyed however Spawn is left.
-struct SpawnObjects {
-    posix_spawn_file_actions_t actions;
-    posix_spawnattr_t attributes;
-    SpawnObjects() {
-        posix_spawn_file_actions_init(&actions);
-        posix_spawnattr_init(&attributes);
-    }
-    ~SpawnObjects() {
-        posix_spawn_file_actions_destroy(&actions);
-        posix_spawnattr_destroy(&attributes);
-    }
+// Everything the child needs, made before the fork: between vfork and exec the child may only call
+// functions that are safe there (no allocation, no locks).
+struct ChildPlan {
+    char* const* candidates = nullptr;  // the program's paths to try, in order
+    char* const* argv = nullptr;
+    char* const* envp = nullptr;
+    int fds[3] = {-1, -1, -1};  // the child's standard input, output and error
+    const char* folder = nullptr;
+    bool newSession = true;
+    int errorPipe = -1;
 };
+
+[[noreturn]] void ChildFails(const ChildPlan& plan, int error) {
+    [[maybe_unused]] ssize_t written = ::write(plan.errorPipe, &error, sizeof error);
+    ::_exit(127);
+}
+
+// The child's side: default handling for every signal, its own session, its standard streams and folder,
+// nothing blocked, then the program. dup2 onto 0, 1 and 2 clears close-on-exec on the copies; every other
+// descriptor of the program closes at the exec.
+[[noreturn]] void RunChild(const ChildPlan& plan) {
+    struct sigaction defaults {};
+    defaults.sa_handler = SIG_DFL;
+    sigemptyset(&defaults.sa_mask);
+    for (int signal = 1; signal < NSIG; ++signal) ::sigaction(signal, &defaults, nullptr);
+    if (plan.newSession) ::setsid();
+    for (int target = 0; target < 3; ++target) {
+        const int source = plan.fds[target];
+        if (source < 0) continue;
+        if (source == target ? ::fcntl(target, F_SETFD, 0) != 0 : ::dup2(source, target) < 0)
+            ChildFails(plan, errno);
+    }
+    if (plan.folder != nullptr && ::chdir(plan.folder) != 0) ChildFails(plan, errno);
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    // As execvp: a folder of the search path where it is missing or not allowed does not end the search.
+    int error = ENOENT;
+    bool denied = false;
+    for (char* const* candidate = plan.candidates; *candidate != nullptr; ++candidate) {
+        ::execve(*candidate, plan.argv, plan.envp);
+        error = errno;
+        if (error == EACCES) denied = true;
+        if (error != ENOENT && error != ENOTDIR && error != EACCES) break;
+    }
+    ChildFails(plan, denied && (error == ENOENT || error == ENOTDIR) ? EACCES : error);
+}
+
+// vfork: the child borrows the program's memory until its exec, so a start costs no copy of the
+// program's page tables and no stack of its own; the program's thread waits meanwhile.
+__attribute__((noinline)) pid_t ForkChild(const ChildPlan& plan) {
+    const pid_t pid = ::vfork();
+    if (pid == 0) RunChild(plan);
+    return pid;
+}
+
+// The paths execvp would try for a program name without '/': each folder of PATH (the current folder for
+// an empty one; "/bin:/usr/bin" when PATH is not set).
+std::vector<std::string> SearchPath(const std::string& program) {
+    const char* path = std::getenv("PATH");
+    const std::string folders = path != nullptr ? path : "/bin:/usr/bin";
+    std::vector<std::string> candidates;
+    for (std::size_t start = 0; start <= folders.size();) {
+        std::size_t end = folders.find(':', start);
+        if (end == std::string::npos) end = folders.size();
+        const std::string folder = folders.substr(start, end - start);
+        candidates.push_back(folder.empty() ? program : folder + "/" + program);
+        start = end + 1;
+    }
+    return candidates;
+}
 
 std::atomic<bool> pidfdsUsed{true};
 
@@ -104,37 +162,47 @@ Child Spawn(const SpawnRequest& request) {
     const std::string program =
         Anchored(request.program.empty() ? argv.front() : request.program, request.currentDirectory);
 
-    SpawnObjects spawn;
-    int rc = 0;
-    // dup2 onto 0, 1, 2 clears close-on-exec on the copies; every other descriptor of ours closes.
-    const int targets[3] = {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO};
-    const int sources[3] = {request.stdinFd, request.stdoutFd, request.stderrFd};
-    for (int i = 0; i < 3 && rc == 0; ++i) {
-        if (sources[i] >= 0) rc = posix_spawn_file_actions_adddup2(&spawn.actions, sources[i], targets[i]);
-    }
-    if (rc == 0 && !request.currentDirectory.empty())
-        rc = posix_spawn_file_actions_addchdir_np(&spawn.actions, request.currentDirectory.c_str());
-    short flags = POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK;
-    if (request.newSession) flags |= POSIX_SPAWN_SETSID;
-    if (rc == 0) rc = posix_spawnattr_setflags(&spawn.attributes, flags);
-    sigset_t all, none;
-    sigfillset(&all);
-    sigemptyset(&none);
-    // The child starts with default signal handling (SIGPIPE included) and nothing blocked.
-    if (rc == 0) rc = posix_spawnattr_setsigdefault(&spawn.attributes, &all);
-    if (rc == 0) rc = posix_spawnattr_setsigmask(&spawn.attributes, &none);
-    if (rc != 0) throw OsError(rc, "posix_spawn set-up");
-
     auto args = CStrings(argv);
     std::vector<std::string> environment = request.environment.value_or(std::vector<std::string>{});
     auto env = CStrings(environment);
-    char** envp = request.environment ? env.data() : environ;
 
-    pid_t pid = -1;
-    const bool search = request.searchPath && program.find('/') == std::string::npos;
-    rc = search ? posix_spawnp(&pid, program.c_str(), &spawn.actions, &spawn.attributes, args.data(), envp)
-                : posix_spawn(&pid, program.c_str(), &spawn.actions, &spawn.attributes, args.data(), envp);
-    if (rc != 0) throw OsError(rc, "Cannot start " + program);
+    ChildPlan plan;
+    plan.argv = args.data();
+    plan.envp = request.environment ? env.data() : environ;
+    // Looked up in the program's own PATH, as execvp does, but before the fork: the child only tries.
+    const std::vector<std::string> candidates = request.searchPath && program.find('/') == std::string::npos
+                                                    ? SearchPath(program)
+                                                    : std::vector<std::string>{program};
+    auto tries = CStrings(candidates);
+    plan.candidates = tries.data();
+    plan.fds[0] = request.stdinFd;
+    plan.fds[1] = request.stdoutFd;
+    plan.fds[2] = request.stderrFd;
+    plan.folder = request.currentDirectory.empty() ? nullptr : request.currentDirectory.c_str();
+    plan.newSession = request.newSession;
+
+    // The child tells why it could not run the program through this pipe; a successful exec closes it.
+    Pipe report = MakePipe();
+    plan.errorPipe = report.write.get();
+    sigset_t all, old;
+    sigfillset(&all);
+    // No handler of the program may run in the child before it has set every signal to its default.
+    ::pthread_sigmask(SIG_SETMASK, &all, &old);
+    const pid_t pid = ForkChild(plan);
+    const int forkError = errno;
+    ::pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    report.write.reset();
+    if (pid < 0) throw OsError(forkError, "Cannot start " + program);
+    int childError = 0;
+    ssize_t got;
+    while ((got = ::read(report.read.get(), &childError, sizeof childError)) < 0 && errno == EINTR) {
+    }
+    if (got == static_cast<ssize_t>(sizeof childError)) {
+        int status;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        throw OsError(childError, "Cannot start " + program);
+    }
 
     Child child;
     child.pid = pid;

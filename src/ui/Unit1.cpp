@@ -178,7 +178,8 @@ struct TfrmMain::Engine : qm::Log,
     void ShowButtonsSoon() {
         if (buttonsDue) return;
         buttonsDue = true;
-        QTimer::singleShot(0, &w, [this] { ShowButtons(); });
+        QMetaObject::invokeMethod(
+            &w, [this] { ShowButtons(); }, Qt::QueuedConnection);
     }
     void ShowButtons() {
         buttonsDue = false;
