@@ -8,10 +8,19 @@ if [ -z "${DISPLAY:-}" ]; then
 fi
 config=$(mktemp -d)
 trap 'kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; rm -rf "$config"' EXIT
-XDG_CONFIG_HOME=$config QT_QPA_PLATFORM=xcb "$program" >"$config/out.txt" 2>&1 &
-pid=$!
-for _ in $(seq 1 100); do
+start() {
+  XDG_CONFIG_HOME=$config QT_QPA_PLATFORM=xcb "$program" >"$config/out.txt" 2>&1 &
+  pid=$!
+}
+start
+for attempt in $(seq 1 100); do
   info=$(xwininfo -name Quillmere 2>/dev/null) && break
+  # The virtual display has once refused a connection for a moment: that is the display's, not the
+  # program's, so the program is started once more.
+  if [ "$attempt" -lt 50 ] && ! kill -0 "$pid" 2>/dev/null && grep -q "could not connect to display" "$config/out.txt"; then
+    echo "the display refused the connection; starting again"
+    start
+  fi
   sleep 0.1
 done
 if [ -z "${info:-}" ]; then
