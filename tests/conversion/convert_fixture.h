@@ -12,7 +12,7 @@
 namespace qm::testing {
 
 // Members are public so that tables of cases can set them up.
-class ConvertFixture : public ::testing::Test {
+class ConvertFixture : public ::testing::Test, public FakeRoles {
   public:
     ConvertFixture() {
         tools.file("pdftohtml/pdftohtml", "");
@@ -21,21 +21,14 @@ class ConvertFixture : public ::testing::Test {
 
     ConvertAction& action() {
         if (!action_) {
-            action_ = std::make_unique<ConvertAction>(
-                ConvertRoles{settings, log, box, entries, progress, run, environment, state}, PosixProfile(),
-                tools.path(), [this] { return programPath; });
+            action_ = std::make_unique<ConvertAction>(Roles(run, environment, state), PosixProfile(),
+                                                      tools.path(), [this] { return programPath; });
         }
         return *action_;
     }
 
     TempTree tools;
     TempTree data;
-    FakeSettings settings;
-    Journal journal;
-    FakeLog log{journal};
-    FakeMessageBox box{journal};
-    FakeEntryList entries;
-    FakeProgress progress;
     RecordingRunStep run;
     std::vector<std::string> environment;
     ConversionState state;

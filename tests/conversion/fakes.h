@@ -12,6 +12,7 @@
 
 #include "conversion/conversion_settings.h"
 #include "conversion/conversion_state.h"
+#include "conversion/convert_action.h"
 #include "conversion/window_roles.h"
 
 namespace qm::testing {
@@ -100,6 +101,20 @@ struct FakeProgress : ProgressAnimation {
     void start() override { calls.push_back("start"); }
     void stop() override { calls.push_back("stop"); }
     void reset() override { calls.push_back("reset"); }
+};
+
+// The Convert action's collaborators as fakes, its log and message box writing into one journal.
+struct FakeRoles {
+    ConvertRoles Roles(RunStep& run, std::vector<std::string>& environment, ConversionState& state) {
+        return ConvertRoles{settings, log, box, entries, progress, run, environment, state};
+    }
+
+    FakeSettings settings;
+    Journal journal;
+    FakeLog log{journal};
+    FakeMessageBox box{journal};
+    FakeEntryList entries;
+    FakeProgress progress;
 };
 
 // Records what the run step would see for each file; `during` runs inside the step, as the window's

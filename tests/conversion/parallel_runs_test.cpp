@@ -24,12 +24,7 @@
 namespace qm {
 namespace {
 
-using testing::FakeEntryList;
-using testing::FakeLog;
-using testing::FakeMessageBox;
-using testing::FakeProgress;
-using testing::FakeSettings;
-using testing::Journal;
+using testing::FakeRoles;
 using testing::TempTree;
 using Lines = std::vector<std::string>;
 
@@ -64,7 +59,7 @@ struct Dialog : WaitDialog {
     bool visible = false;
 };
 
-class TsanParallelRuns : public ::testing::Test {
+class TsanParallelRuns : public ::testing::Test, public FakeRoles {
   protected:
     TsanParallelRuns() {
         tools.file("pdftohtml/pdftohtml", "");
@@ -106,12 +101,6 @@ class TsanParallelRuns : public ::testing::Test {
     std::string record = tools.path("record");
     QueueUiThread ui;
     TJvCreateProcess process{ui};
-    FakeSettings settings;
-    Journal journal;
-    FakeLog log{journal};
-    FakeMessageBox box{journal};
-    FakeEntryList entries;
-    FakeProgress progress;
     Buttons buttons;
     Status status;
     ConversionState state;
@@ -126,9 +115,8 @@ class TsanParallelRuns : public ::testing::Test {
                        [this] { return jobs; }};
     Dialog dialog{[this] { return step.AllReady(); }};
     CancelRoles roles() { return CancelRoles{state, status, progress, buttons, step.Processes(), dialog}; }
-    ConvertAction action{
-        ConvertRoles{settings, log, box, entries, progress, step, process.Environment, state}, PosixProfile(),
-        tools.path(), [] { return std::optional<std::string>("/usr/bin:/bin"); }};
+    ConvertAction action{Roles(step, process.Environment, state), PosixProfile(), tools.path(),
+                         [] { return std::optional<std::string>("/usr/bin:/bin"); }};
 };
 
 TEST_F(TsanParallelRuns, ThreeJobsConvertWhatOneJobConvertsEachFileABlockOfItsOwn) {
@@ -248,9 +236,8 @@ TEST_F(TsanParallelRuns, FailureToStartLetsTheRunsGoingFinishThenIsReportedOnce)
                           [](const std::string&) { return std::optional<std::string>(); },
                           WindowsFamily::NT,
                           [] { return 3; }};
-    ConvertAction press{
-        ConvertRoles{settings, log, box, entries, progress, failing, process.Environment, state},
-        PosixProfile(), tools.path(), [] { return std::optional<std::string>("/usr/bin:/bin"); }};
+    ConvertAction press{Roles(failing, process.Environment, state), PosixProfile(), tools.path(),
+                        [] { return std::optional<std::string>("/usr/bin:/bin"); }};
     EXPECT_THROW(press.Press(), InOutError);
     EXPECT_TRUE(failing.AllReady()) << "the two runs going had ended before the error came out";
     EXPECT_EQ(Count("Konvertierung beendet"), 2u);
@@ -260,25 +247,19 @@ TEST_F(TsanParallelRuns, FailureToStartLetsTheRunsGoingFinishThenIsReportedOnce)
 }
 
 // One program's conversion: its own process component, run step and folder for its scripts.
-struct Program {
+struct Program : FakeRoles {
     Program(QueueUiThread& thread, const std::string& runtime, const std::string& tools)
         : ui(thread),
           folder([runtime] { return runtime; }),
           step(
               process, ui, buttons, PosixProfile(), [this] { return folder.path(); },
               [](const std::string&) { return std::optional<std::string>(); }),
-          action(ConvertRoles{settings, log, box, entries, progress, step, process.Environment, state},
-                 PosixProfile(), tools, [] { return std::optional<std::string>("/usr/bin:/bin"); }) {}
+          action(Roles(step, process.Environment, state), PosixProfile(), tools,
+                 [] { return std::optional<std::string>("/usr/bin:/bin"); }) {}
 
     QueueUiThread& ui;
     OwnRuntimeFolder folder;
     TJvCreateProcess process{ui};
-    FakeSettings settings;
-    Journal journal;
-    FakeLog log{journal};
-    FakeMessageBox box{journal};
-    FakeEntryList entries;
-    FakeProgress progress;
     Buttons buttons;
     ConversionState state;
     ScriptRunStep step;
