@@ -11,6 +11,9 @@
 //     figure shows that several jobs cost nothing).
 //  4. A stand-in that prints 200,000 lines: the longest stall of the event loop meanwhile.
 //  0. A converter that does nothing: what the program adds per file, in wall and CPU time.
+// Scripts live where a desktop session keeps them: in the user's runtime folder, which such a session
+// holds in memory. When none is set, the benchmark makes one of its own in /dev/shm for the program and
+// for the loops alike.
 // An argument "overhead", "batch", "waiting", "jobs" or "lines" runs only that part. Best run from a
 // Release build.
 
@@ -181,16 +184,46 @@ class Program {
     TfrmMain& main;
 };
 
+// The user's runtime folder, where the program writes its scripts; the loops write theirs there too.
+std::string RuntimeFolder() {
+    const char* folder = std::getenv("XDG_RUNTIME_DIR");
+    return folder != nullptr ? folder : "/tmp";
+}
+
+// A runtime folder in memory for a session that has none, as a desktop session has it; removed at the end.
+class SessionRuntimeFolder {
+  public:
+    SessionRuntimeFolder() {
+        if (std::getenv("XDG_RUNTIME_DIR") != nullptr || !fs::is_directory("/dev/shm")) return;
+        std::string pattern = "/dev/shm/qm-bench-XXXXXX";
+        if (::mkdtemp(pattern.data()) == nullptr) return;
+        folder_ = pattern;
+        ::setenv("XDG_RUNTIME_DIR", folder_.c_str(), 1);
+    }
+    ~SessionRuntimeFolder() {
+        if (folder_.empty()) return;
+        std::error_code ignored;
+        fs::remove_all(folder_, ignored);
+        ::unsetenv("XDG_RUNTIME_DIR");
+    }
+    SessionRuntimeFolder(const SessionRuntimeFolder&) = delete;
+    SessionRuntimeFolder& operator=(const SessionRuntimeFolder&) = delete;
+
+  private:
+    std::string folder_;
+};
+
 // The same scripts the program ran, written and run one after the other by a single sh: the floor of a
 // script per PDF.
 std::function<void()> ScriptLoop(const Program& program, const std::vector<std::string>& pdfs,
                                  const TempDir& work) {
     std::string driver;
-    const std::string script = work.path("floor.sh");
+    const std::string script = RuntimeFolder() + "/qm-bench-floor.sh";
     for (const std::string& pdf : pdfs) {
         driver += "printf '%s' " + qm::QuoteArgument(qm::PosixProfile(), program.ScriptFor(pdf)) + " > '" +
                   script + "'\n/bin/sh '" + script + "'\n";
     }
+    driver += "rm -f '" + script + "'\n";
     std::ofstream(work.path("driver.sh")) << driver;
     const std::vector<std::string> environment = program.Environment();
     return [&work, environment] { RunQuietly({"/bin/sh", work.path("driver.sh")}, environment); };
@@ -383,6 +416,7 @@ void ManyLines(const std::string& toolFolder) {
 
 int main(int argc, char** argv) {
     qm::IgnoreSigpipe();
+    const SessionRuntimeFolder runtime;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     qm::RegisterFonts();
@@ -395,6 +429,7 @@ int main(int argc, char** argv) {
     fs::create_symlink(Which("pdftohtml"), tools.path("pdftohtml/pdftohtml"));
     fs::create_symlink(Which("gs"), tools.path("gs/gs7.07/bin/gs"));
 
+    std::printf("scripts in %s\n", RuntimeFolder().c_str());
     const std::string only = argc > 1 ? argv[1] : "";
     if (only.empty() || only == "overhead") Overhead(tools.path());
     if (only.empty() || only == "batch") Batch(tools.path());
