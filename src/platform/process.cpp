@@ -182,6 +182,7 @@ Child Spawn(const SpawnRequest& request) {
     plan.newSession = request.newSession;
 
     // The child tells why it could not run the program through this pipe; a successful exec closes it.
+    // (Not through the shared memory: ThreadSanitizer and valgrind turn vfork into fork.)
     Pipe report = MakePipe();
     plan.errorPipe = report.write.get();
     sigset_t all, old;
@@ -208,8 +209,7 @@ Child Spawn(const SpawnRequest& request) {
     child.pid = pid;
     const int pidfd = pidfdsUsed.load() ? PidfdOpen(pid) : (errno = ENOSYS, -1);
     if (pidfd >= 0) {
-        child.pidfd.reset(pidfd);
-        ::fcntl(pidfd, F_SETFD, FD_CLOEXEC);
+        child.pidfd.reset(pidfd);  // close-on-exec already
         return child;
     }
     const int error = errno;
