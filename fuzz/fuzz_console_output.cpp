@@ -1,8 +1,8 @@
 // The process output's byte rules: however the same bytes come in blocks, the lines completed by a line
 // feed and the line left at the reader's end are the same; only the reports at the blocks' ends differ.
 
-#include <cstddef>
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -38,18 +38,12 @@ Lines Parse(const std::vector<std::string_view>& blocks) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const qm::fuzz::Cuts input = qm::fuzz::SplitInput(data, size);
-    std::string_view rest = input.data;
     // As the reader takes them: blocks of at most 1024 bytes.
     std::vector<std::string_view> whole;
-    for (std::string_view left = rest; !left.empty(); left.remove_prefix(std::min<std::size_t>(left.size(), 1024)))
+    for (std::string_view left = input.data; !left.empty();
+         left.remove_prefix(std::min<std::size_t>(left.size(), 1024)))
         whole.push_back(left.substr(0, 1024));
-    std::vector<std::string_view> cut;
-    for (unsigned char point : input.points) {
-        const std::size_t at = std::min<std::size_t>(point, rest.size());
-        cut.push_back(rest.substr(0, at));
-        rest.remove_prefix(at);
-    }
-    cut.push_back(rest);
-    qm::fuzz::Require(Parse(cut) == Parse(whole), "the completed lines do not depend on the blocks");
+    qm::fuzz::Require(Parse(qm::fuzz::Pieces(input)) == Parse(whole),
+                      "the completed lines do not depend on the blocks");
     return 0;
 }

@@ -1,8 +1,8 @@
 // The redirecting runner's line splitter: however the output arrives in chunks, the same lines come out
 // and the same partial line is left, and no reported line holds a control byte.
 
-#include <cstddef>
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -17,7 +17,8 @@ qm::TextStream Split(const std::vector<std::string_view>& chunks) {
     for (std::string_view chunk : chunks) {
         stream.bytes.append(chunk);
         qm::SplitStream(stream, [](const std::string& line) {
-            for (char c : line) qm::fuzz::Require(static_cast<unsigned char>(c) >= 0x20, "no control byte in a line");
+            for (char c : line)
+                qm::fuzz::Require(static_cast<unsigned char>(c) >= 0x20, "no control byte in a line");
             return true;
         });
         qm::fuzz::Require(stream.readPosition == stream.bytes.size(), "every byte is consumed");
@@ -29,14 +30,7 @@ qm::TextStream Split(const std::vector<std::string_view>& chunks) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const qm::fuzz::Cuts input = qm::fuzz::SplitInput(data, size);
-    std::string_view rest = input.data;
-    std::vector<std::string_view> chunks;
-    for (unsigned char point : input.points) {
-        const std::size_t at = std::min<std::size_t>(point, rest.size());
-        chunks.push_back(rest.substr(0, at));
-        rest.remove_prefix(at);
-    }
-    chunks.push_back(rest);
+    const std::vector<std::string_view> chunks = qm::fuzz::Pieces(input);
     const qm::TextStream whole = Split({input.data});
     const qm::TextStream cut = Split(chunks);
     qm::fuzz::Require(cut.lines == whole.lines, "the same lines however the chunks come");

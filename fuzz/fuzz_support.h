@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
+#include <vector>
 
 namespace qm::fuzz {
 
@@ -28,6 +29,19 @@ inline Cuts SplitInput(const unsigned char* bytes, std::size_t size) {
     all.remove_prefix(1);
     const std::size_t taken = count < all.size() ? count : all.size();
     return {all.substr(0, all.size() - taken), all.substr(all.size() - taken)};
+}
+
+// The data cut at the points, each point the length of the next piece; the rest is the last piece.
+inline std::vector<std::string_view> Pieces(const Cuts& input) {
+    std::string_view rest = input.data;
+    std::vector<std::string_view> pieces;
+    for (unsigned char point : input.points) {
+        const std::size_t at = point < rest.size() ? point : rest.size();
+        pieces.push_back(rest.substr(0, at));
+        rest.remove_prefix(at);
+    }
+    pieces.push_back(rest);
+    return pieces;
 }
 
 }  // namespace qm::fuzz
