@@ -1,7 +1,10 @@
 #pragma once
-// The conversion texts and the cancel flag that the main window holds between the steps of a press.
+// The conversion texts and the cancel flag that the main window holds between the steps of a press, and
+// the run step that the press hands each file to.
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "conversion/window_roles.h"
@@ -16,14 +19,31 @@ struct ConversionState {
     std::string FileArgs;          // path arguments of the current PDF
 };
 
-// The second half of Export: writes the script for the current file, runs it and waits as long as no
-// further run may start. With one run at a time that is until this run has ended and its script is gone.
+// One file's run as the press hands it to the run step.
+struct FileRun {
+    // What the converter writes: no two runs writing the same output go at once.
+    std::string output;
+    // The file's lines: its path, the converter's output and the end banner.
+    std::shared_ptr<FileLog> lines;
+    // Called once the run's end banner is in `lines`, with the run's exit code; nullopt when a close
+    // request ended the interpreter, which says nothing of how the converter's run went.
+    std::function<void(std::optional<int> exitCode)> ended;
+};
+
+// The second half of Export: writes the script for a file, starts its run and reports its end. Every
+// wait of a press for its runs is here; each handles the window's events meanwhile, so Cancel and the
+// close box act during it.
 class RunStep {
   public:
     virtual ~RunStep() = default;
-    // Waits until the next file may start and gives the log its lines go to.
-    virtual std::shared_ptr<FileLog> NextFile(Log& log) = 0;
-    virtual void Run(const ConversionState& state, std::shared_ptr<FileLog> lines) = 0;
+    // Waits until a further run may start: fewer runs going than the jobs allow, read now. Returns that
+    // number of jobs.
+    virtual int WaitForFreeRun() = 0;
+    // Waits until no run going writes `output`.
+    virtual void WaitForOutput(const std::string& output) = 0;
+    // Writes the script and starts the run; returns once it is going. A failure passes out after the
+    // clean-up, the file's lines already in the log.
+    virtual void Run(const ConversionState& state, FileRun run) = 0;
     // Waits until every run that was started has ended.
     virtual void Finish() = 0;
 };

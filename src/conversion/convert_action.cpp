@@ -21,13 +21,32 @@ constexpr const char* kBannerStart = "Beginne Konvertierung...";
 constexpr const char* kNoFilesIn = "Keine PDF-Dateien in ";
 constexpr const char* kOverwritten = "Achtung: ";
 constexpr const char* kOverwrittenEnd = " wird überschrieben";
+constexpr const char* kDone = "Fertig: ";
+constexpr const char* kCancelled = "Abgebrochen: ";
 
 std::string GsLibValue(const Profile& profile, const std::string& toolFolder) {
     return toolFolder + std::string(profile.ghostscriptLib) + profile.listSeparator + toolFolder +
            std::string(profile.ghostscriptFonts) + profile.listSeparator;
 }
 
+// The converter's output base beside the PDF: the converter itself strips only ".pdf" and ".PDF".
+std::string StemBesidePdf(const std::string& file) {
+    if (file.ends_with(".pdf") || file.ends_with(".PDF")) return file.substr(0, file.size() - 4);
+    return file;
+}
+
 }  // namespace
+
+std::vector<std::string> PressSummary(const PressTally& tally, bool cancelled) {
+    if (tally.ended == 0) return {};
+    std::string first = cancelled ? kCancelled : kDone;
+    first += std::to_string(tally.ended) + (tally.ended == 1 ? " Datei" : " Dateien") + " umgewandelt";
+    if (!tally.failures.empty()) first += ", " + std::to_string(tally.failures.size()) + " mit Fehler";
+    std::vector<std::string> lines{first};
+    for (const PressTally::Failure& failure : tally.failures)
+        lines.push_back("Fehler (" + std::to_string(failure.exitCode) + "): " + failure.file);
+    return lines;
+}
 
 int ProgressTick(int position) {
     if (position == 100) position = 0;
@@ -81,6 +100,7 @@ void ConvertAction::Press() {
     state.PathLine.clear();
     state.GsLibLine.clear();
     outputs_.clear();
+    tally_ = std::make_shared<PressTally>();
 
     std::string converterPath;
     if (!CheckTools(converterPath)) return;
@@ -107,11 +127,18 @@ void ConvertAction::Press() {
     try {
         ConvertEntries();
     } catch (...) {
-        // The runs already going finish before the failure is reported.
-        roles_.runStep.Finish();
+        // The runs already going finish, and the press is summed up, before the failure is reported.
+        EndPress();
         throw;
     }
+    EndPress();
+}
+
+void ConvertAction::EndPress() {
     roles_.runStep.Finish();
+    const std::vector<std::string> summary = PressSummary(*tally_, roles_.state.CancelRequested);
+    for (const std::string& line : summary) roles_.log.append(line);
+    if (!summary.empty()) roles_.status.setText(summary.front());
 }
 
 bool ConvertAction::CheckTools(std::string& converterPath) {
@@ -178,6 +205,10 @@ void ConvertAction::ConvertEntries() {
 void ConvertAction::Export(const std::string& entry) {
     ConversionState& state = roles_.state;
     if (state.CancelRequested) return;
+    // With one run at a time the entry begins once the previous file's run has ended, so its lines
+    // come after that run's in the log.
+    roles_.runStep.WaitForFreeRun();
+    if (state.CancelRequested) return;
     state.FileArgs.clear();
     const std::vector<std::string> files = ExpandEntry(entry, roles_.settings.chkSubDirs());
     if (files.empty()) {
@@ -189,37 +220,60 @@ void ConvertAction::Export(const std::string& entry) {
     }
 }
 
-bool ConvertAction::ConvertFile(const std::string& file) {
-    const std::shared_ptr<FileLog> lines = roles_.runStep.NextFile(roles_.log);
-    lines->append(file);
-    // Read afresh for every file: a change made during the previous file's run applies from here on.
-    ConversionSettings& settings = roles_.settings;
+OutputPlan ConvertAction::PlanOutput(const std::string& file) const {
+    const ConversionSettings& settings = roles_.settings;
     const std::string outDir = settings.edtOutDir();
-    const std::string pdfArg = QuotePath(profile_, file);
-    ConversionState& state = roles_.state;
-    std::string output;
+    OutputPlan plan;
+    std::string stem;
     if (outDir.empty() || !settings.chkOutPath()) {
-        state.FileArgs = pdfArg;
-    } else if (!settings.chkNewFolder()) {
-        output = JoinPath(profile_, outDir, OutputName(profile_, file, xml_));
+        stem = StemBesidePdf(file);
     } else {
-        // A file named "...pdf" has the base name "..": its folder would be the output folder's parent, so
-        // a name found in the input would place output outside the output folder. It takes its full name.
-        std::string folderName = BaseName(profile_, file);
-        if (folderName == "..") folderName = FileNamePart(profile_, file);
-        const std::string folder = JoinPath(profile_, outDir, folderName);
-        if (!FolderExists(folder) && !CreateFolder(folder)) {
-            lines->flush();
-            roles_.messageBox.showError("Konnte Verzeichnis " + folder + " nicht anlegen. Abbruch.");
-            return false;
+        std::string folder = outDir;
+        if (settings.chkNewFolder()) {
+            // A file named "...pdf" has the base name "..": its folder would be the output folder's parent,
+            // so a name found in the input would place output outside the output folder. It takes its full
+            // name.
+            std::string folderName = BaseName(profile_, file);
+            if (folderName == "..") folderName = FileNamePart(profile_, file);
+            folder = plan.folderToMake = JoinPath(profile_, outDir, folderName);
         }
-        output = JoinPath(profile_, folder, OutputName(profile_, file, xml_));
+        plan.outputPath = JoinPath(profile_, folder, OutputName(profile_, file, xml_));
+        // The converter strips the ".HTML" or ".XML" that OutputName gives.
+        stem = JoinPath(profile_, folder, BaseName(profile_, file));
     }
-    if (!output.empty()) {
-        state.FileArgs = pdfArg + " " + QuotePath(profile_, output);
-        if (!outputs_.insert(output).second) lines->append(kOverwritten + output + kOverwrittenEnd);
+    plan.written = stem + (xml_ ? ".xml" : ".html");
+    plan.key = ResolvedPath(stem);
+    return plan;
+}
+
+bool ConvertAction::ConvertFile(const std::string& file) {
+    ConversionState& state = roles_.state;
+    RunStep& runStep = roles_.runStep;
+    // No file starts once a cancel was asked for, also while it waited for its turn.
+    const int jobs = runStep.WaitForFreeRun();
+    if (state.CancelRequested) return false;
+    // Read afresh for every file: a change made during the previous file's run applies from here on.
+    const OutputPlan plan = PlanOutput(file);
+    runStep.WaitForOutput(plan.key);
+    if (state.CancelRequested) return false;
+
+    // While several runs go at once a file's lines are gathered, so that two files' lines never mix.
+    const auto lines = std::make_shared<FileLog>(roles_.log, jobs > 1);
+    lines->append(file);
+    if (!plan.folderToMake.empty() && !FolderExists(plan.folderToMake) && !CreateFolder(plan.folderToMake)) {
+        lines->flush();
+        roles_.messageBox.showError("Konnte Verzeichnis " + plan.folderToMake + " nicht anlegen. Abbruch.");
+        return false;
     }
-    roles_.runStep.Run(state, lines);
+    // A later file of the press with the same output writes over the earlier one's.
+    if (!outputs_.insert(plan.key).second) lines->append(kOverwritten + plan.written + kOverwrittenEnd);
+    const std::string pdfArg = QuotePath(profile_, file);
+    state.FileArgs = plan.outputPath.empty() ? pdfArg : pdfArg + " " + QuotePath(profile_, plan.outputPath);
+    runStep.Run(state, FileRun{plan.key, lines, [tally = tally_, file](std::optional<int> exitCode) {
+                                   ++tally->ended;
+                                   if (exitCode && *exitCode != 0)
+                                       tally->failures.push_back({*exitCode, file});
+                               }});
     return true;
 }
 

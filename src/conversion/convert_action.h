@@ -4,6 +4,7 @@
 // path arguments handed to the run step.
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -45,6 +46,30 @@ struct ConvertRoles {
     RunStep& runStep;
     std::vector<std::string>& environment;  // the process component's list; only ever grows
     ConversionState& state;
+    StatusLine& status;
+};
+
+// How the runs of one press ended: the number that ended, and the files whose exit code was not 0, in
+// the order they ended.
+struct PressTally {
+    struct Failure {
+        int exitCode;
+        std::string file;
+    };
+    int ended = 0;
+    std::vector<Failure> failures;
+};
+
+// The lines that close a press in the log: "Fertig: ..." (or "Abgebrochen: ..." after a cancel), then one
+// line for each failed file. None when no run ended.
+std::vector<std::string> PressSummary(const PressTally& tally, bool cancelled);
+
+// Where one file's output goes, read from the settings as the file begins.
+struct OutputPlan {
+    std::string folderToMake;  // the file's new folder; empty unless each file gets one
+    std::string outputPath;    // the converter's output argument; empty beside the PDF
+    std::string written;       // the converter's main output file, as the overwrite warning names it
+    std::string key;           // the converter's output base, resolved: equal keys write the same files
 };
 
 class ConvertAction {
@@ -70,14 +95,18 @@ class ConvertAction {
     void PrepareToolFolders(const std::string& converterPath, bool withGhostscript);
     void ConvertEntries();
     bool ConvertFile(const std::string& file);
+    OutputPlan PlanOutput(const std::string& file) const;
+    void EndPress();
 
     ConvertRoles roles_;
     const Profile& profile_;
     std::string toolFolder_;
     PathReader readPath_;
-    // Of the press in progress: whether the converter writes XML, and the output paths handed out so far.
+    // Of the press in progress: whether the converter writes XML, the output keys handed out so far, and
+    // how its runs ended (shared with the runs' end handlers).
     bool xml_ = false;
     std::set<std::string> outputs_;
+    std::shared_ptr<PressTally> tally_ = std::make_shared<PressTally>();
 };
 
 }  // namespace qm

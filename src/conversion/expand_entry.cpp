@@ -30,7 +30,7 @@ std::u32string CodePoints(std::string_view text) {
 
 // Letters match regardless of case: A to Z and the other letters of the Windows Western code page.
 char32_t Folded(char32_t c) {
-    if (c >= U'A' && c <= U'Z') return c + 0x20;
+    c = LowerAsciiLetter(c);
     if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return c + 0x20;  // À to Þ, not ×
     switch (c) {
         case 0x152:  // Œ
@@ -46,7 +46,7 @@ char32_t Folded(char32_t c) {
 
 // The upper-case form of the same letters, for the listing order.
 char32_t Upper(char32_t c) {
-    if (c >= U'a' && c <= U'z') return c - 0x20;
+    c = UpperAsciiLetter(c);
     if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return c - 0x20;  // à to þ, not ÷
     switch (c) {
         case 0x153:  // œ

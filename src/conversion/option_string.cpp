@@ -1,5 +1,7 @@
 #include "conversion/option_string.h"
 
+#include <algorithm>
+
 #include "conversion/conversion_error.h"
 #include "conversion/quoting.h"
 
@@ -27,6 +29,21 @@ void PutValueInFront(const Profile& profile, std::string& text, const char* lite
 
 }  // namespace
 
+std::string ZoomValue(const std::string& text) {
+    const std::size_t comma = text.find(',');
+    if (comma == std::string::npos || text.find(',', comma + 1) != std::string::npos) return text;
+    const auto digits = [](std::string_view part) {
+        return std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    std::string_view whole = std::string_view(text).substr(0, comma);
+    const std::string_view fraction = std::string_view(text).substr(comma + 1);
+    if (!whole.empty() && (whole.front() == '+' || whole.front() == '-')) whole.remove_prefix(1);
+    if (whole.size() + fraction.size() == 0 || !digits(whole) || !digits(fraction)) return text;
+    std::string value = text;
+    value[comma] = '.';
+    return value;
+}
+
 void BuildOptionString(const Profile& profile, const ConversionSettings& settings,
                        std::string_view converterPath, std::string& optionString) {
     std::string& text = optionString;
@@ -39,7 +56,7 @@ void BuildOptionString(const Profile& profile, const ConversionSettings& setting
     if (settings.chkImages()) PutInFront(text, " -i ");
     PutPageInFront(profile, text, " -f ", settings.edtStart());
     PutPageInFront(profile, text, " -l ", settings.edtEnd());
-    if (settings.chkZoom()) PutValueInFront(profile, text, " -zoom ", settings.edtZoom());
+    if (settings.chkZoom()) PutValueInFront(profile, text, " -zoom ", ZoomValue(settings.edtZoom()));
     if (settings.chkEnc()) PutValueInFront(profile, text, " -enc ", settings.edtEnc());
     if (settings.chkGSDevice()) PutValueInFront(profile, text, " -dev ", settings.edtGSDevice());
     if (settings.chkOwnerPWD()) PutValueInFront(profile, text, " -opw ", settings.edtOwner());

@@ -9,6 +9,10 @@
 
 namespace qm {
 
+// The zoom factor as the converter reads it: a number typed with a decimal comma ("1,5") gets a decimal
+// point; any other text stays as typed.
+std::string ZoomValue(const std::string& text);
+
 // Puts the pieces in front of `optionString` one at a time, so that when a page field is not a whole
 // number the ConversionError leaves the pieces examined before it in place.
 void BuildOptionString(const Profile& profile, const ConversionSettings& settings,

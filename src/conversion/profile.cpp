@@ -1,5 +1,7 @@
 #include "conversion/profile.h"
 
+#include "platform/text.h"
+
 namespace qm {
 
 namespace {
@@ -42,6 +44,8 @@ constexpr Profile kPosix{
     .interpreterSwitch = "",
     .interpreterSwitch9x = "",
 };
+
+constexpr std::string_view kPdfExtension = ".pdf";
 
 // Position of the last separator or drive colon, npos when there is none.
 std::size_t LastDelimiter(const Profile& profile, std::string_view path) {
@@ -96,6 +100,15 @@ std::string WithTrailingSeparator(const Profile& profile, std::string_view path)
 std::string FileNamePart(const Profile& profile, std::string_view path) {
     std::size_t i = LastDelimiter(profile, path);
     return std::string(i == std::string_view::npos ? path : path.substr(i + 1));
+}
+
+bool HasPdfExtension(std::string_view path) {
+    return path.size() >= kPdfExtension.size() &&
+           LowerAsciiLetters(std::string(path.substr(path.size() - kPdfExtension.size()))) == kPdfExtension;
+}
+
+bool IsPdfFileName(const Profile& profile, std::string_view path) {
+    return HasPdfExtension(path) && FileNamePart(profile, path).size() > kPdfExtension.size();
 }
 
 std::string BaseName(const Profile& profile, std::string_view path) {

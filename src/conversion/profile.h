@@ -49,6 +49,15 @@ std::string WithTrailingSeparator(const Profile& profile, std::string_view path)
 // Everything after the last separator or drive colon.
 std::string FileNamePart(const Profile& profile, std::string_view path);
 
+// Whether the path ends in the extension ".pdf", its letters A to Z in either case. A dropped file is
+// taken by this alone, also one named just ".pdf". No separator can follow the dot of such an extension,
+// so the rule needs no profile.
+bool HasPdfExtension(std::string_view path);
+
+// Whether a typed entry names PDF files: its file name has the extension ".pdf" (as above) and a name
+// before that dot, so that ".pdf" alone or a folder followed by it is refused while "*.pdf" is taken.
+bool IsPdfFileName(const Profile& profile, std::string_view path);
+
 // The file-name part without its extension (from the last dot of the file name on).
 std::string BaseName(const Profile& profile, std::string_view path);
 

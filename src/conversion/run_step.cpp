@@ -75,6 +75,7 @@ struct ScriptRunStep::Slot {
     std::unique_ptr<TJvCreateProcess> owned;  // beside the window's own
     bool busy = false;
     std::string script;
+    std::string output;  // what the run going writes
 };
 
 ScriptRunStep::ScriptRunStep(TJvCreateProcess& process, UiThread& ui, ConvertButtons& buttons,
@@ -116,10 +117,22 @@ bool ScriptRunStep::AllReady() const {
     return qm::AllReady(Processes());
 }
 
-std::shared_ptr<FileLog> ScriptRunStep::NextFile(Log& log) {
-    allowed_ = std::clamp(jobs_ ? jobs_() : 1, 1, 64);
-    ui_.processEventsUntil([this] { return active_ < allowed_; });
-    return std::make_shared<FileLog>(log, allowed_ > 1);
+int ScriptRunStep::WaitForFreeRun() {
+    const int jobs = std::clamp(jobs_ ? jobs_() : 1, 1, 64);
+    // A run's end arrives as an event; between events the thread sleeps.
+    ui_.processEventsUntil([this, jobs] { return active_ < jobs; });
+    return jobs;
+}
+
+void ScriptRunStep::WaitForOutput(const std::string& output) {
+    ui_.processEventsUntil([this, &output] {
+        return std::none_of(slots_.begin(), slots_.end(),
+                            [&output](const auto& slot) { return slot->busy && slot->output == output; });
+    });
+}
+
+void ScriptRunStep::Finish() {
+    ui_.processEventsUntil([this] { return active_ == 0; });
 }
 
 ScriptRunStep::Slot& ScriptRunStep::FreeSlot() {
@@ -134,12 +147,14 @@ ScriptRunStep::Slot& ScriptRunStep::FreeSlot() {
     return *slots_.back();
 }
 
-void ScriptRunStep::Run(const ConversionState& state, std::shared_ptr<FileLog> lines) {
+void ScriptRunStep::Run(const ConversionState& state, FileRun run) {
     Slot& slot = FreeSlot();
     buttons_.setConvertEnabled(false);
     buttons_.setCancelCaptionRed(true);
     slot.busy = true;
+    slot.output = run.output;
     ++active_;
+    const std::shared_ptr<FileLog> lines = run.lines;
     try {
         slot.script = ScriptPath(profile_, folder_(), slot.index);
         WriteAllAndClose(CreatePrivateFile(slot.script), ScriptText(profile_, state), slot.script);
@@ -150,35 +165,34 @@ void ScriptRunStep::Run(const ConversionState& state, std::shared_ptr<FileLog> l
             PosixCommandLine(InterpreterPath(profile_, readVariable_("COMSPEC")), slot.script);
         ApplyFamilySettings(process, family_);
         process.SetWaitForTerminate(true);
-        process.OnRead = [lines](TJvCreateProcess&, const std::string& S, bool StartsOnNewLine) {
-            JvCreateProcess1Read(*lines, S, StartsOnNewLine);
+        process.OnLine = [lines](TJvCreateProcess&, const std::string& S) {
+            JvCreateProcess1Read(*lines, S);
         };
-        process.OnTerminate = [this, &slot, lines](TJvCreateProcess&, int ExitCode) {
+        process.OnTerminate = [this, &slot, lines, ended = std::move(run.ended)](TJvCreateProcess& sender,
+                                                                                 int ExitCode) {
             // The clean-up follows the end banner, however the handler is left.
             struct CleanUp {
                 ScriptRunStep& step;
                 Slot& slot;
                 ~CleanUp() { step.EndRun(slot); }
             } cleanUp{*this, slot};
-            JvCreateProcess1Terminate(*lines, buttons_, ExitCode);
+            JvCreateProcess1Terminate(*lines, buttons_);
             lines->flush();
+            if (ended) ended(sender.EndedOnCloseRequest() ? std::nullopt : std::optional<int>(ExitCode));
         };
         process.Run();
     } catch (...) {
         EndRun(slot);
+        // The file's path and warnings stand in the log before the failure is reported.
+        lines->flush();
         throw;
     }
-    // The run's end arrives as an event; between events the thread sleeps.
-    ui_.processEventsUntil([this] { return active_ < allowed_; });
-}
-
-void ScriptRunStep::Finish() {
-    ui_.processEventsUntil([this] { return active_ == 0; });
 }
 
 void ScriptRunStep::EndRun(Slot& slot) {
     if (!slot.busy) return;
     slot.busy = false;
+    slot.output.clear();
     --active_;
     if (active_ == 0) {
         buttons_.setConvertEnabled(true);
@@ -189,11 +203,11 @@ void ScriptRunStep::EndRun(Slot& slot) {
     slot.script.clear();
 }
 
-void JvCreateProcess1Read(Log& log, const std::string& S, bool /*StartsOnNewLine*/) {
+void JvCreateProcess1Read(Log& log, const std::string& S) {
     log.append(S);
 }
 
-void JvCreateProcess1Terminate(Log& log, ConvertButtons& buttons, int /*ExitCode*/) {
+void JvCreateProcess1Terminate(Log& log, ConvertButtons& buttons) {
     buttons.setCancelEnabled(true);
     AppendEndBanner(log);
 }

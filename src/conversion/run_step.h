@@ -49,9 +49,9 @@ std::vector<std::string> PosixCommandLine(std::string_view interpreter, std::str
 // On every system but 95, 98 and ME: output redirected, the window hidden. Never undone.
 void ApplyFamilySettings(TJvCreateProcess& process, WindowsFamily family);
 
-// Runs the files' scripts, up to the number of jobs at once (read as each file begins; 1 unless told).
-// The first run goes through the window's own process component, each further one at once through a
-// component and a script of its own.
+// Runs the files' scripts, up to the number of jobs at once (read as each file waits for its turn; 1
+// unless told). The first run goes through the window's own process component, each further one at once
+// through a component and a script of its own.
 class ScriptRunStep : public RunStep {
   public:
     // The folder the scripts go into; throws InOutError when there is none.
@@ -67,12 +67,10 @@ class ScriptRunStep : public RunStep {
                   WindowsFamily family = HostWindowsFamily(), JobCount jobs = {});
     ~ScriptRunStep() override;
 
-    // While several runs go at once the file's lines are gathered, else they pass straight to `log`.
-    std::shared_ptr<FileLog> NextFile(Log& log) override;
-    // Writes the script, starts the run and waits until the next file may start: with one job until the
-    // run has ended and its script is gone. An InOutError (script) or OsError (start) passes out after the
-    // clean-up.
-    void Run(const ConversionState& state, std::shared_ptr<FileLog> lines) override;
+    int WaitForFreeRun() override;
+    void WaitForOutput(const std::string& output) override;
+    // An InOutError (script) or OsError (start) passes out after the clean-up.
+    void Run(const ConversionState& state, FileRun run) override;
     void Finish() override;
 
     void setJobs(JobCount jobs) { jobs_ = std::move(jobs); }
@@ -101,17 +99,15 @@ class ScriptRunStep : public RunStep {
     JobCount jobs_;
     std::vector<std::unique_ptr<Slot>> slots_;
     int active_ = 0;
-    int allowed_ = 1;  // the jobs read when the current file began
 };
 
 // The three lines that close a run in the log.
 void AppendEndBanner(Log& log);
 
-// OnRead of JvCreateProcess1: every report is a new log line, whatever StartsOnNewLine says.
-void JvCreateProcess1Read(Log& log, const std::string& S, bool StartsOnNewLine);
+// The read handler of JvCreateProcess1: each complete line of the output becomes one log line.
+void JvCreateProcess1Read(Log& log, const std::string& S);
 
-// OnTerminate of JvCreateProcess1: the Cancel button enabled again, then the end banner. ExitCode is not
-// used.
-void JvCreateProcess1Terminate(Log& log, ConvertButtons& buttons, int ExitCode);
+// OnTerminate of JvCreateProcess1: the Cancel button enabled again, then the end banner.
+void JvCreateProcess1Terminate(Log& log, ConvertButtons& buttons);
 
 }  // namespace qm

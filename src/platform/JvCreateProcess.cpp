@@ -46,19 +46,19 @@ void ConsoleOutputParser::Write(char c) {
     ++position_;
 }
 
-void ConsoleOutputParser::ParseBlock(std::string_view block, const Report& report) {
+void ConsoleOutputParser::ParseBlock(std::string_view block, const Report& report, const LineDone& done) {
     std::string bytes = std::exchange(held_, {});
     bytes.append(block);
     const std::size_t tail = IncompleteUtf8Tail(bytes);
     held_.assign(bytes, bytes.size() - tail, tail);
     bytes.resize(bytes.size() - tail);
-    Walk(bytes, report);
+    Walk(bytes, report, done);
     bool starts = startsOnNewLine_;
     startsOnNewLine_ = false;
     report(line_, starts);
 }
 
-void ConsoleOutputParser::Walk(std::string_view bytes, const Report& report) {
+void ConsoleOutputParser::Walk(std::string_view bytes, const Report& report, const LineDone& done) {
     for (char c : bytes) {
         switch (static_cast<unsigned char>(c)) {
             case 0:
@@ -74,12 +74,13 @@ void ConsoleOutputParser::Walk(std::string_view bytes, const Report& report) {
                 break;
             case 10: {
                 // The state moves on before the report, so a handler that throws leaves a sound parser.
-                std::string done;
-                done.swap(line_);
+                std::string line;
+                line.swap(line_);
                 position_ = 0;
                 bool starts = startsOnNewLine_;
                 startsOnNewLine_ = true;
-                report(done, starts);
+                report(line, starts);
+                if (done) done(line);
                 break;
             }
             case 13:
@@ -91,10 +92,12 @@ void ConsoleOutputParser::Walk(std::string_view bytes, const Report& report) {
     }
 }
 
-void ConsoleOutputParser::Finish(const Report& report) {
+void ConsoleOutputParser::Finish(const Report& report, const LineDone& done) {
     // The output ended inside a character: its bytes are what there is.
-    Walk(std::exchange(held_, {}), report);
-    if (!line_.empty()) report(line_, startsOnNewLine_);
+    Walk(std::exchange(held_, {}), report, done);
+    if (line_.empty()) return;
+    report(line_, startsOnNewLine_);
+    if (done) done(line_);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -119,6 +122,7 @@ struct TJvCreateProcess::RunData : std::enable_shared_from_this<RunData> {
     bool forgotten = false;             // no longer followed: ended quietly
     bool reportsOutput = false;
     bool finished = false;
+    bool closeRequested = false;
     Child child;
     Fd input;  // our end of the process's standard input, open until the run ends
 
@@ -317,6 +321,7 @@ void TJvCreateProcess::Run() {
 void TJvCreateProcess::CloseRequest() {
     if (state_ == TJvProcessState::ready || !current_) throw ProcessStateError(kProcessNotRunningText);
     // False when the process has ended already; the request asks, it does not insist.
+    current_->closeRequested = true;
     SignalChild(current_->child, SIGTERM);
 }
 
@@ -326,6 +331,10 @@ pid_t TJvCreateProcess::ProcessId() const {
 
 void TJvCreateProcess::Report(const std::string& line, bool startsOnNewLine) {
     if (OnRead) OnRead(*this, line, startsOnNewLine);
+}
+
+void TJvCreateProcess::ReportLine(const std::string& line) {
+    if (OnLine) OnLine(*this, line);
 }
 
 void TJvCreateProcess::Pump(const std::shared_ptr<RunData>& run) {
@@ -358,7 +367,8 @@ void TJvCreateProcess::Pump(const std::shared_ptr<RunData>& run) {
     if (!block.empty() && run->reportsOutput && !run->forgotten) {
         try {
             self->parser_.ParseBlock(
-                block, [self](const std::string& line, bool starts) { self->Report(line, starts); });
+                block, [self](const std::string& line, bool starts) { self->Report(line, starts); },
+                [self](const std::string& line) { self->ReportLine(line); });
         } catch (...) {
             // The run must still end although a handler failed.
             if (ended) run->ui->post([run] { Pump(run); });
@@ -373,7 +383,8 @@ void TJvCreateProcess::FinishRun(const std::shared_ptr<RunData>& run) {
     std::exception_ptr failure;
     if (run->reportsOutput && !run->forgotten) {
         try {
-            parser_.Finish([this](const std::string& line, bool starts) { Report(line, starts); });
+            parser_.Finish([this](const std::string& line, bool starts) { Report(line, starts); },
+                           [this](const std::string& line) { ReportLine(line); });
         } catch (...) {
             failure = std::current_exception();
         }
@@ -391,6 +402,7 @@ void TJvCreateProcess::FinishRun(const std::shared_ptr<RunData>& run) {
     }
     current_.reset();
     state_ = TJvProcessState::ready;
+    endedOnCloseRequest_ = run->closeRequested && exitCode == 128 + SIGTERM;
     if (OnTerminate) OnTerminate(*this, exitCode);
     if (failure) std::rethrow_exception(failure);
 }

@@ -32,21 +32,24 @@ class ProcessStateError : public std::runtime_error {
 class ConsoleOutputParser {
   public:
     using Report = std::function<void(const std::string& line, bool startsOnNewLine)>;
+    // A line that is complete: at its line feed, or the last line without one when the output ends.
+    using LineDone = std::function<void(const std::string& line)>;
 
     // Empty line, write position 0, the next report starts a new line.
     void Reset();
 
-    // One block: a report at every line feed and one more at the block's end, with the line as it stands.
+    // One block: a report at every line feed and one more at the block's end, with the line as it stands;
+    // `done` sees only the complete lines, each once.
     // A UTF-8 character cut by the block's end waits for the next block, so no half character shows.
-    void ParseBlock(std::string_view block, const Report& report);
+    void ParseBlock(std::string_view block, const Report& report, const LineDone& done = {});
 
     // The reader has stopped: bytes still waiting join the line, and a line that is not empty is reported
-    // once more.
-    void Finish(const Report& report);
+    // once more, and is complete.
+    void Finish(const Report& report, const LineDone& done = {});
 
   private:
     void Write(char c);
-    void Walk(std::string_view bytes, const Report& report);
+    void Walk(std::string_view bytes, const Report& report, const LineDone& done);
 
     std::string held_;  // the start of a UTF-8 character that the block's end cut
     std::string line_;
@@ -83,6 +86,7 @@ class TJvCreateProcess {
   public:
     using ReadEvent =
         std::function<void(TJvCreateProcess& sender, const std::string& S, bool StartsOnNewLine)>;
+    using LineEvent = std::function<void(TJvCreateProcess& sender, const std::string& line)>;
     using TerminateEvent = std::function<void(TJvCreateProcess& sender, int ExitCode)>;
 
     // `ui` must outlive the component: the component's threads post to it.
@@ -107,6 +111,9 @@ class TJvCreateProcess {
     TJvProcessPriority Priority = ppNormal;
     std::set<TJvCreationFlag> CreationFlags;
     ReadEvent OnRead;
+    // Each complete line of the output once, after the OnRead that completed it: at its line feed, or, for
+    // a last line without one, when the run ends.
+    LineEvent OnLine;
     TerminateEvent OnTerminate;
 
     bool WaitForTerminate() const { return waitForTerminate_; }
@@ -129,6 +136,10 @@ class TJvCreateProcess {
     // The started process's id while one is followed, else -1.
     pid_t ProcessId() const;
 
+    // Within OnTerminate: the run's process was ended by the signal of a CloseRequest, so its exit code
+    // says nothing of what the programs it started did.
+    bool EndedOnCloseRequest() const { return endedOnCloseRequest_; }
+
   private:
     struct RunData;
     class Reader;
@@ -136,9 +147,11 @@ class TJvCreateProcess {
     void FinishRun(const std::shared_ptr<RunData>& run);
     void Forget();
     void Report(const std::string& line, bool startsOnNewLine);
+    void ReportLine(const std::string& line);
 
     UiThread& ui_;
     bool waitForTerminate_ = true;
+    bool endedOnCloseRequest_ = false;
     TJvProcessState state_ = TJvProcessState::ready;
     std::shared_ptr<RunData> current_;
     // Runs no longer followed (started without waiting, then replaced); they end quietly.

@@ -29,13 +29,18 @@ bool RenameNoReplace(const std::string& from, const std::string& to) {
     return true;
 }
 
+// As many links in a row as the system itself follows before it gives up.
+constexpr int kMostLinks = 40;
+
 // The file a path finally names, its symbolic links followed (also to a target that does not exist yet);
-// the path itself when it is no link. Relative link targets count from the link's own folder.
+// the path itself when it is no link. Relative link targets count from the link's own folder. Throws
+// OsError(ELOOP) for a loop of links or a longer chain.
 std::string FollowLinks(const std::string& path) {
     std::string current = path;
-    for (int level = 0; level < 40; ++level) {
+    for (int followed = 0;; ++followed) {
         struct stat info {};
         if (::lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return current;
+        if (followed == kMostLinks) throw OsError(ELOOP);
         std::vector<char> target(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 255) + 1);
         const ssize_t n = ::readlink(current.c_str(), target.data(), target.size());
         if (n < 0 || static_cast<std::size_t>(n) >= target.size()) return current;
@@ -43,7 +48,14 @@ std::string FollowLinks(const std::string& path) {
         if (!next.starts_with('/')) next = ParentFolder(current) + "/" + next;
         current = std::move(next);
     }
-    return current;  // a loop of links: the rename below then fails and reports it
+}
+
+// A file without any write permission bit was made read-only on purpose; the rename would replace it
+// anyway (the folder is what permits it), and root would write it anyway, so the bits decide.
+void RefuseReadOnly(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0 && (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+        throw OsError(EACCES);
 }
 
 }  // namespace
@@ -95,13 +107,15 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
     return content;
 }
 
-void CreateFolderTree(const std::string& path, mode_t mode) {
+bool CreateFolderTree(const std::string& path, mode_t mode) {
+    bool made = false;
     std::string::size_type pos = 0;
     while (pos != std::string::npos) {
         pos = path.find('/', pos + 1);
         const std::string folder = path.substr(0, pos);
         if (folder.empty() || folder.back() == '/') continue;
-        if (::mkdir(folder.c_str(), mode) == 0) continue;
+        made = ::mkdir(folder.c_str(), mode) == 0;
+        if (made) continue;
         const int error = errno;
         struct stat info {};
         if (::stat(folder.c_str(), &info) == 0) {
@@ -110,12 +124,19 @@ void CreateFolderTree(const std::string& path, mode_t mode) {
         }
         throw OsError(error, "Der Ordner " + QuotedPath(folder) + " kann nicht angelegt werden");
     }
+    return made;
 }
 
 void WriteFileAtomically(const std::string& linkOrPath, std::string_view content, mode_t mode) {
     const std::string what = "Die Datei " + QuotedPath(linkOrPath) + " kann nicht geschrieben werden";
     // A link (a settings file kept in a repository of dotfiles) stays a link: its target is replaced.
-    const std::string path = FollowLinks(linkOrPath);
+    std::string path;
+    try {
+        path = FollowLinks(linkOrPath);
+        RefuseReadOnly(path);
+    } catch (const OsError& e) {
+        throw OsError(e.code(), what);
+    }
     const std::string folder = ParentFolder(path);
     std::string pattern = folder + "/." + NameOf(path) + ".XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());

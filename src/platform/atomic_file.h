@@ -24,13 +24,15 @@ void WriteAll(int fd, std::string_view content);
 std::optional<std::string> ReadWholeFile(const std::string& path);
 
 // Creates the folder and every missing folder above it with `mode`; folders that exist are left as they
-// are. Throws OsError naming the folder that cannot be created or is not a folder.
-void CreateFolderTree(const std::string& path, mode_t mode);
+// are. Returns whether it made `path` itself. Throws OsError naming the folder that cannot be created or
+// is not a folder.
+bool CreateFolderTree(const std::string& path, mode_t mode);
 
 // Replaces `path` by a file holding `content`, with `mode`: writes a temporary file in the same folder,
 // flushes it to disk and renames it over the old one. A symbolic link stays: the file it leads to is
-// replaced that way. Throws OsError naming the file; the old file then stays as it was and no temporary
-// file is left behind.
+// replaced that way. A file without any write permission bit (chmod a-w) is not replaced, whoever runs
+// the program, nor is anything at the end of a loop of links. Throws OsError naming the file; the old
+// file then stays as it was and no temporary file is left behind.
 void WriteFileAtomically(const std::string& path, std::string_view content, mode_t mode);
 
 // Renames `from` to `to`, or to `to` followed by ".1", ".2", ... when that name is taken, never replacing

@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 
 #include "platform/os_error.h"
@@ -57,6 +58,12 @@ std::vector<FolderEntry> ListFolder(const std::string& path) {
         entries.push_back(std::move(entry));
     }
     return entries;
+}
+
+std::string ResolvedPath(const std::string& path) {
+    std::error_code error;
+    const std::filesystem::path resolved = std::filesystem::weakly_canonical(path, error);
+    return error || resolved.empty() ? path : resolved.string();
 }
 
 bool CreateFolder(const std::string& path) {

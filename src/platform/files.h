@@ -36,6 +36,10 @@ struct FolderEntry {
 // current folder. A folder that is missing or cannot be read yields nothing.
 std::vector<FolderEntry> ListFolder(const std::string& path);
 
+// The path with its symbolic links, "." and ".." resolved as far as it exists; the rest kept as written.
+// The path itself when it cannot be resolved.
+std::string ResolvedPath(const std::string& path);
+
 // Creates one folder (its parent must exist). False, with errno set, when it cannot be created.
 bool CreateFolder(const std::string& path);
 

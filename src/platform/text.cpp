@@ -2,6 +2,16 @@
 
 namespace qm {
 
+std::string LowerAsciiLetters(std::string text) {
+    for (char& c : text) c = LowerAsciiLetter(c);
+    return text;
+}
+
+std::string UpperAsciiLetters(std::string text) {
+    for (char& c : text) c = UpperAsciiLetter(c);
+    return text;
+}
+
 // Decodes one code point at `pos`; nullopt for a malformed, overlong or surrogate sequence.
 std::optional<char32_t> DecodeUtf8(std::string_view text, std::size_t& pos) {
     const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };

@@ -5,6 +5,8 @@
 #include <climits>
 #include <cstdio>
 
+#include "platform/text.h"
+
 namespace qm {
 
 namespace {
@@ -78,16 +80,9 @@ std::optional<long long> ItemIndex(const std::string& name) {
     return n;
 }
 
-std::string UpperAscii(std::string text) {
-    for (char& c : text) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
-    return text;
-}
-
 std::vector<std::string> TruthList(const std::string& list) {
     std::vector<std::string> entries = Words(list);
-    for (std::string& entry : entries) entry = UpperAscii(entry);
+    for (std::string& entry : entries) entry = UpperAsciiLetters(entry);
     if (entries.empty()) entries.emplace_back();
     return entries;
 }
@@ -118,7 +113,7 @@ TruthTexts::TruthTexts(const std::string& trueList, const std::string& falseList
     : true_(TruthList(trueList)), false_(TruthList(falseList)) {}
 
 std::optional<bool> TruthTexts::parse(const std::string& stored) const {
-    const std::string upper = UpperAscii(stored);
+    const std::string upper = UpperAsciiLetters(stored);
     if (std::find(true_.begin(), true_.end(), upper) != true_.end()) return true;
     if (std::find(false_.begin(), false_.end(), upper) != false_.end()) return false;
     return std::nullopt;

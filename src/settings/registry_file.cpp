@@ -74,10 +74,10 @@ std::unique_ptr<KeyBatch> RegistryFile::begin() {
         }
         try {
             const std::string folder = ParentFolder(path_);
-            CreateFolderTree(folder, 0700);
-            // The folder is ours alone, also when something else made it first; a failure here leaves the
-            // file's own mode 0600 as the guard.
-            (void)::chmod(folder.c_str(), 0700);
+            // A folder it makes is the user's alone, whatever the umask; one that is there already (perhaps
+            // a link into the user's dotfiles) keeps its mode. A failed chmod leaves the file's own mode
+            // 0600 as the guard.
+            if (CreateFolderTree(folder, 0700)) (void)::chmod(folder.c_str(), 0700);
             WriteFileAtomically(path_, FormatRegistryText(tree), 0600);
         } catch (const OsError& e) {
             throw KeyStoreError(std::string("Die Einstellungen können nicht gespeichert werden.\n") +

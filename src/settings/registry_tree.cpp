@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/text.h"
+
 namespace qm {
 
 std::optional<std::string> SettingsKey::readText(const std::string& name) const {
@@ -18,11 +20,7 @@ namespace {
 
 // The index key of a name: the registry compares names without regard to the case of A to Z.
 std::string Folded(std::string_view name) {
-    std::string key(name);
-    for (char& c : key) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
-    return key;
+    return UpperAsciiLetters(std::string(name));
 }
 
 }  // namespace

@@ -89,10 +89,9 @@ bool IsValidUtf8(std::string_view text) {
 
 bool SameName(std::string_view a, std::string_view b) {
     // A to Z only, whatever the locale: the index of a key's names folds the same way.
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i) {
-        if (lower(a[i]) != lower(b[i])) return false;
+        if (LowerAsciiLetter(a[i]) != LowerAsciiLetter(b[i])) return false;
     }
     return true;
 }

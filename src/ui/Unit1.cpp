@@ -14,6 +14,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QStyledItemDelegate>
+#include <QThread>
 #include <QTimer>
 #include <QUrl>
 
@@ -85,19 +86,12 @@ QLineEdit* MakeEdit(QWidget* parent, const char* name, const QRect& geometry) {
     return Place(new QLineEdit(parent), name, geometry);
 }
 
-// The extension as the drop rule sees it: from the last dot after the last separator or colon.
-QString DropExtension(const QString& path) {
-    const int nameStart = std::max(path.lastIndexOf('/'), path.lastIndexOf(':')) + 1;
-    const int dot = path.lastIndexOf('.');
-    return dot >= nameStart ? path.mid(dot) : QString();
-}
-
-// Only the letters A to Z are lowered, as the drop rule compares them.
-QString LowerAsciiLetters(QString text) {
-    for (QChar& c : text) {
-        if (c >= 'A' && c <= 'Z') c = QChar(c.unicode() + ('a' - 'A'));
-    }
-    return text;
+// Ends the program's event loop: closing the main window is final, whatever other window is open. Not
+// QApplication::quit(): that closes the windows one by one in no set order, stops at the first that refuses
+// (the wait dialog refuses every close), and then does not quit while a dialog it did not reach is still on
+// screen. Outside the event loop, where a test drives the window, there is nothing to end.
+void EndProgram() {
+    if (QThread::currentThread()->loopLevel() > 0) QCoreApplication::exit(0);
 }
 
 // Every line of the list the same height, whatever the style would give it.
@@ -136,7 +130,7 @@ struct TfrmMain::Engine : qm::Log,
     // Made at each press, so that it sees the tool folder of that moment.
     qm::ConvertAction action() {
         return qm::ConvertAction(qm::ConvertRoles{*this, *this, *this, *this, *this, runStep,
-                                                  w.JvCreateProcess1.Environment, w.State},
+                                                  w.JvCreateProcess1.Environment, w.State, *this},
                                  profile, w.ToolFolder);
     }
 
@@ -164,31 +158,11 @@ struct TfrmMain::Engine : qm::Log,
     void reset() override { w.progress->setPosition(0); }
     // StatusLine
     void setText(const std::string& text) override { w.JvStatusBar1->setText(Q(text)); }
-    // ConvertButtons. The two states reach the buttons when the window next handles its events: between
-    // two runs of a press they turn back at once, and the buttons would be repainted for nothing the user
-    // could ever see.
-    void setConvertEnabled(bool enabled) override {
-        convertEnabled = enabled;
-        ShowButtonsSoon();
-    }
+    // ConvertButtons
+    void setConvertEnabled(bool enabled) override { w.JvTransparentButton24->setEnabled(enabled); }
     void setCancelCaptionRed(bool red) override {
-        cancelRed = red;
-        ShowButtonsSoon();
+        w.JvTransparentButton26->setCaptionColor(red ? QColor(Qt::red) : QColor(Qt::black));
     }
-    void ShowButtonsSoon() {
-        if (buttonsDue) return;
-        buttonsDue = true;
-        QMetaObject::invokeMethod(
-            &w, [this] { ShowButtons(); }, Qt::QueuedConnection);
-    }
-    void ShowButtons() {
-        buttonsDue = false;
-        w.JvTransparentButton24->setEnabled(convertEnabled);
-        w.JvTransparentButton26->setCaptionColor(cancelRed ? QColor(Qt::red) : QColor(Qt::black));
-    }
-    bool convertEnabled = true;
-    bool cancelRed = false;
-    bool buttonsDue = false;
     void setCancelEnabled(bool enabled) override { w.JvTransparentButton26->setEnabled(enabled); }
     // WaitDialog
     void show() override {
@@ -493,13 +467,12 @@ void TfrmMain::JvTransparentButton24Click() {
     Engine& engine = *engine_;
     engine.closeAfterPress.pressStarted();
     qm::RunReportingErrors(this, [&engine] { engine.action().Press(); });
-    engine.ShowButtons();
     if (engine.closeAfterPress.pressReturned()) {
         // The close came during this press: now the program may end. The window stayed usable meanwhile,
         // so what the user changed since the close was asked for is saved as well.
         if (JvFormStorage1) JvFormStorage1->closeAccepted();
         hide();
-        QApplication::quit();
+        EndProgram();
     }
 }
 
@@ -554,7 +527,7 @@ void TfrmMain::WMDropFiles(const QStringList& paths) {
         QString entry;
         if (qm::FolderExists(S(path))) {
             entry = path + QChar(qm::HostProfile().separator) + "*pdf";
-        } else if (LowerAsciiLetters(DropExtension(path)) == ".pdf") {
+        } else if (qm::HasPdfExtension(S(path))) {
             entry = path;
         } else {
             JvStatusBar1->setText(kDropRefused);
@@ -579,7 +552,6 @@ void TfrmMain::StdIORedirect1ErrorText(qm::TStdIORedirect&, const std::string& s
 void TfrmMain::StdIORedirect1Terminate(qm::TStdIORedirect&) {
     engine_->setConvertEnabled(true);
     engine_->setCancelCaptionRed(false);
-    engine_->ShowButtons();
     JvStatusBar1->setText(kRedirectEnded);
 }
 
@@ -617,7 +589,7 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
 
 void TfrmMain::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
-    if (closing_ && !event->spontaneous()) QApplication::quit();
+    if (closing_ && !event->spontaneous()) EndProgram();
 }
 
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {

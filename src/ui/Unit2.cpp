@@ -11,18 +11,6 @@
 #include "conversion/profile.h"
 #include "ui/DialogShowing.h"
 
-bool IsPdfEntryForm(const QString& text) {
-    const std::string fileName = qm::FileNamePart(qm::HostProfile(), text.toStdString());
-    const std::size_t dot = fileName.rfind('.');
-    if (dot == std::string::npos || dot == 0) return false;
-    std::string extension = fileName.substr(dot);
-    // Only A to Z are folded, as the check has always done; other letters stay as they are.
-    for (char& c : extension) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return extension == ".pdf";
-}
-
 TfrmSelectFiles::TfrmSelectFiles(QWidget* mainWindow) : QWidget(nullptr), mainWindow_(mainWindow) {
     setObjectName(QStringLiteral("frmSelectFiles"));
     setWindowTitle(QStringLiteral("Ordner und Dateien"));
@@ -76,7 +64,7 @@ void TfrmSelectFiles::Button1Click() {
 
 void TfrmSelectFiles::btnOKClick() {
     const QString text = edtFilename->text();
-    if (!IsPdfEntryForm(text)) {
+    if (!qm::IsPdfFileName(qm::HostProfile(), text.toStdString())) {
         qm::ShowError(this, QString::fromUtf8(kNotAPdfEntryMessage));
         edtFilename->setFocus();
         return;

@@ -14,10 +14,6 @@ class QPushButton;
 inline constexpr char kNotAPdfEntryMessage[] =
     "Sie müssen eine PDF-Datei oder einen Pfad mit der Endung \"*.pdf\" angeben";
 
-// Whether `text` has the form of an entry: its file name (after the last separator) ends in ".pdf", in
-// any case of the letters A to Z, with something before that dot.
-bool IsPdfEntryForm(const QString& text);
-
 class TfrmSelectFiles : public QWidget {
     Q_OBJECT
   public:

@@ -2,8 +2,10 @@
 
 #include <QApplication>
 #include <QEnterEvent>
+#include <QKeySequence>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QShortcutEvent>
 
 #include "widgets/Fonts.h"
 
@@ -18,12 +20,34 @@ TransparentButton::TransparentButton(const QString& text, QWidget* parent) : QWi
     // Nothing is filled (no auto-fill): the parent's background shows through around the caption.
     setFocusPolicy(Qt::NoFocus);
     setCursor(Qt::PointingHandCursor);
+    grabMnemonic();
 }
 
 void TransparentButton::setText(const QString& text) {
     text_ = text;
+    grabMnemonic();
     updateGeometry();
     update();
+}
+
+void TransparentButton::grabMnemonic() {
+    if (mnemonicId_ != 0) releaseShortcut(mnemonicId_);
+    const QKeySequence key = QKeySequence::mnemonic(text_);
+    // The window's shortcut map passes over a greyed or hidden button by itself.
+    mnemonicId_ = key.isEmpty() ? 0 : grabShortcut(key);
+}
+
+bool TransparentButton::event(QEvent* event) {
+    if (event->type() == QEvent::Shortcut) {
+        const auto* shortcut = static_cast<QShortcutEvent*>(event);
+        if (mnemonicId_ != 0 && shortcut->shortcutId() == mnemonicId_) {
+            // A letter that another button of the window underlines as well presses neither: a push button
+            // would only take the focus then, and this one takes none.
+            if (!shortcut->isAmbiguous()) click();
+            return true;
+        }
+    }
+    return QWidget::event(event);
 }
 
 void TransparentButton::setCaptionColor(const QColor& color) {

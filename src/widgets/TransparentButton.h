@@ -1,7 +1,8 @@
 #pragma once
 // A flat push button that is only its caption: bold, centred, drawn on whatever lies beneath it, with no
-// frame and no fill. It takes no keyboard focus, and an "&" in its caption underlines the next letter
-// without binding a key to it.
+// frame and no fill. It takes no keyboard focus. An "&" in its caption underlines the next letter, and Alt
+// with that letter presses the button while its window is active, as with a push button: a greyed or
+// hidden button is passed over, and a letter that two buttons of one window underline presses neither.
 
 #include <QColor>
 #include <QString>
@@ -35,6 +36,7 @@ class TransparentButton : public QWidget {
     void clicked();
 
   protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -45,12 +47,14 @@ class TransparentButton : public QWidget {
 
   private:
     QFont captionFont(bool hovered) const;
+    void grabMnemonic();
 
     QString text_;
     QColor captionColor_ = Qt::black;
     bool keepsColorOnHover_ = false;
     bool pressed_ = false;  // the left button went down here and is still down
     bool down_ = false;     // pressed and the mouse still over the button
+    int mnemonicId_ = 0;    // the grabbed Alt+letter; 0: none
 };
 
 }  // namespace qm

@@ -221,8 +221,8 @@ class CancelDuringPress : public CancelFixture {
                        [this] { return scripts.path(); },
                        [](const std::string&) { return std::optional<std::string>(); }};
     ConvertAction action{
-        ConvertRoles{settings, log, box, entries, progress, step, process.Environment, state}, PosixProfile(),
-        tools.path(), [] { return std::optional<std::string>("/usr/bin:/bin"); }};
+        ConvertRoles{settings, log, box, entries, progress, step, process.Environment, state, status},
+        PosixProfile(), tools.path(), [] { return std::optional<std::string>("/usr/bin:/bin"); }};
     std::thread writer;
     bool acted = false;
 };
@@ -243,12 +243,28 @@ TEST_F(CancelDuringPress, RunningConverterFinishesAndLaterEntriesAreSkipped) {
     for (const std::string& later : {entries.items[1], entries.items[2]}) EXPECT_EQ(Count(later), 0u);
     EXPECT_TRUE(buttons.cancelEnabled) << "the end of the run enables Cancel again";
     EXPECT_TRUE(buttons.convertEnabled);
-    EXPECT_EQ(status.current, "Abbrechen. Bitte warten....");
+    EXPECT_EQ(journal.lines.back(), "Abgebrochen: 1 Datei umgewandelt");
+    EXPECT_EQ(status.current, "Abgebrochen: 1 Datei umgewandelt") << "the summary replaces the cancel's text";
     // The cancel stopped the animation; the press's end reset and stopped it.
     EXPECT_EQ(steps.seen.back(), "progress stop");
     dialog.tick();
     EXPECT_FALSE(dialog.visible);
     EXPECT_FALSE(fs::exists(scripts.path("kvxConvert.sh")));
+}
+
+TEST_F(CancelDuringPress, CancelInsideAFolderEntryStartsNoFurtherFileOfIt) {
+    for (const char* name : {"b.pdf", "c.pdf", "d.pdf", "e.pdf", "f.pdf"})
+        data.file("many/" + std::string(name));
+    const std::string first = data.file("many/a.pdf");
+    entries.items = {data.path("many/*.pdf"), entries.items[1]};
+    OnFirstOutput([this] { JvTransparentButton26Click(roles); });
+
+    action.Press();
+
+    EXPECT_EQ(Count("converted " + first), 1u);
+    EXPECT_EQ(Count("Konvertierung beendet"), 1u) << "no further file of the entry starts";
+    EXPECT_EQ(Count(entries.items[1]), 0u);
+    EXPECT_EQ(journal.lines.back(), "Abgebrochen: 1 Datei umgewandelt");
 }
 
 TEST_F(CancelDuringPress, ClosingEndsTheProgramOnlyAfterThePressHasReturned) {
@@ -269,7 +285,8 @@ TEST_F(CancelDuringPress, ClosingEndsTheProgramOnlyAfterThePressHasReturned) {
     gate.pressStarted();
     action.Press();
     EXPECT_FALSE(programEnded) << "the window stays until the press has returned";
-    EXPECT_EQ(status.current, "Beenden. Bitte warten....");
+    EXPECT_NE(std::find(steps.seen.begin(), steps.seen.end(), "status Beenden. Bitte warten...."),
+              steps.seen.end());
     EXPECT_EQ(Count("converted " + entries.items[0]), 1u);
     EXPECT_EQ(Count(entries.items[1]), 0u);
     if (gate.pressReturned()) windowShown = false, programEnded = true;

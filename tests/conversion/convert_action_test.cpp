@@ -278,7 +278,7 @@ TEST_F(ConvertPress, EntriesInListOrderEachCompleteBeforeTheNext) {
     Lines expected = kBanner;
     expected.insert(expected.end(),
                     {data.path("one/a.pdf"), "Keine PDF-Dateien in " + data.path("none/*.pdf"),
-                     data.path("two.pdf"), data.path("one/b.pdf")});
+                     data.path("two.pdf"), data.path("one/b.pdf"), "Fertig: 3 Dateien umgewandelt"});
     EXPECT_EQ(journal.lines, expected);
     EXPECT_EQ(run.fileArgs(), (Lines{"'" + data.path("one/a.pdf") + "'", "'" + data.path("two.pdf") + "'",
                                      "'" + data.path("one/b.pdf") + "'"}));
@@ -323,7 +323,7 @@ TEST_F(ConvertPress, ErrorOfTheRunStepEndsTheLoopOnceTheRunsGoingHaveEnded) {
     EXPECT_EQ(progress.calls, kStopped);
 }
 
-TEST_F(ConvertPress, CancelDuringARunSkipsEveryLaterEntry) {
+TEST_F(ConvertPress, CancelDuringARunStartsNoFurtherFile) {
     entries.items = {data.path("many/*.pdf"), data.file("later.pdf")};
     data.file("many/a.pdf");
     data.file("many/b.pdf");
@@ -332,7 +332,7 @@ TEST_F(ConvertPress, CancelDuringARunSkipsEveryLaterEntry) {
         if (runs == 1) state.CancelRequested = true;
     };
     action().Press();
-    EXPECT_EQ(run.seen.size(), 3u);  // the entry in progress is finished
+    EXPECT_EQ(run.seen.size(), 1u) << "neither the rest of the entry nor a later entry starts";
     for (const std::string& args : run.fileArgs()) EXPECT_EQ(args.find("later.pdf"), std::string::npos);
     EXPECT_EQ(std::count(journal.lines.begin(), journal.lines.end(), data.path("later.pdf")), 0);
     EXPECT_EQ(state.FileArgs, run.seen.back().FileArgs);  // the last file handled
@@ -400,6 +400,51 @@ TEST_P(Progress, TickRule) {
 
 INSTANTIATE_TEST_SUITE_P(Ticks, Progress, ::testing::ValuesIn(kTicks),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The lines that close a press.
+struct SummaryCase {
+    const char* name;
+    PressTally tally;
+    bool cancelled;
+    Lines expected;
+};
+
+const std::array kSummaries = {
+    SummaryCase{"nothing_ended", {}, false, {}},
+    SummaryCase{"nothing_ended_after_a_cancel", {}, true, {}},
+    SummaryCase{"one_file", {1, {}}, false, {"Fertig: 1 Datei umgewandelt"}},
+    SummaryCase{"several_files", {3, {}}, false, {"Fertig: 3 Dateien umgewandelt"}},
+    SummaryCase{"failures_in_the_order_they_ended",
+                {3, {{1, "/in/kaputt.pdf"}, {3, "/in/zu.pdf"}}},
+                false,
+                {"Fertig: 3 Dateien umgewandelt, 2 mit Fehler", "Fehler (1): /in/kaputt.pdf",
+                 "Fehler (3): /in/zu.pdf"}},
+    SummaryCase{"cancelled",
+                {1, {{99, "/a.pdf"}}},
+                true,
+                {"Abgebrochen: 1 Datei umgewandelt, 1 mit Fehler", "Fehler (99): /a.pdf"}},
+};
+
+class Summary : public ::testing::TestWithParam<SummaryCase> {};
+
+TEST_P(Summary, Lines) {
+    EXPECT_EQ(PressSummary(GetParam().tally, GetParam().cancelled), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Presses, Summary, ::testing::ValuesIn(kSummaries),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Failed runs are counted as they end and summed up after the last end banner; the status line shows the
+// first line.
+TEST_F(ConvertPress, SummaryAfterTheLastRunNamesTheFailedFiles) {
+    entries.items = {data.file("a.pdf"), data.file("kaputt.pdf"), data.file("c.pdf")};
+    run.during = [this](std::size_t runs) { run.exitCode = runs == 2 ? 1 : 0; };
+    action().Press();
+    EXPECT_EQ(
+        Lines(journal.lines.end() - 2, journal.lines.end()),
+        (Lines{"Fertig: 3 Dateien umgewandelt, 1 mit Fehler", "Fehler (1): " + data.path("kaputt.pdf")}));
+    EXPECT_EQ(status.text, "Fertig: 3 Dateien umgewandelt, 1 mit Fehler");
+}
 
 }  // namespace
 }  // namespace qm

@@ -139,8 +139,10 @@ TEST_F(Export, SameBaseNameGivesTheSameOutputPathAndAWarningBeforeTheSecondRun) 
         ASSERT_EQ(run.seen.size(), 2u);
         const std::string out = data.path(newFolder ? "out/same/same.HTML" : "out/same.HTML");
         for (const std::string& args : run.fileArgs()) EXPECT_TRUE(args.ends_with(" " + Q(out))) << args;
+        // The warning names the file the converter writes.
+        const std::string written = data.path(newFolder ? "out/same/same.html" : "out/same.html");
         EXPECT_EQ(journal.lines, (Lines{data.path("in/x/same.pdf"), data.path("in/y/same.PDF"),
-                                        "Achtung: " + out + " wird überschrieben"}));
+                                        "Achtung: " + written + " wird überschrieben"}));
     }
 }
 
@@ -148,10 +150,10 @@ TEST_F(Export, DifferentOutputPathsGiveNoWarning) {
     entries.items = {data.file("in/a.pdf"), data.file("in/b.pdf"), data.file("in/a.pdf")};
     OutputInto(data.folder("out"), false);
     action().Press();
-    const std::string warning = "Achtung: " + data.path("out/a.HTML") + " wird überschrieben";
+    const std::string warning = "Achtung: " + data.path("out/a.html") + " wird überschrieben";
     // Only the third file writes a path of this press again; a new press starts afresh.
     EXPECT_EQ(std::count(journal.lines.begin(), journal.lines.end(), warning), 1);
-    EXPECT_EQ(journal.lines.back(), warning);
+    EXPECT_EQ(journal.lines.end()[-2], warning) << "after the third file's path, before the summary";
     journal.lines.clear();
     entries.items.resize(1);
     action().Press();

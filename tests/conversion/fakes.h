@@ -103,10 +103,15 @@ struct FakeProgress : ProgressAnimation {
     void reset() override { calls.push_back("reset"); }
 };
 
+struct FakeStatus : StatusLine {
+    std::string text;
+    void setText(const std::string& t) override { text = t; }
+};
+
 // The Convert action's collaborators as fakes, its log and message box writing into one journal.
 struct FakeRoles {
     ConvertRoles Roles(RunStep& run, std::vector<std::string>& environment, ConversionState& state) {
-        return ConvertRoles{settings, log, box, entries, progress, run, environment, state};
+        return ConvertRoles{settings, log, box, entries, progress, run, environment, state, status};
     }
 
     FakeSettings settings;
@@ -115,18 +120,24 @@ struct FakeRoles {
     FakeMessageBox box{journal};
     FakeEntryList entries;
     FakeProgress progress;
+    FakeStatus status;
 };
 
 // Records what the run step would see for each file; `during` runs inside the step, as the window's
-// handlers can while a run waits. Runs go one at a time: each file's lines pass straight to the log.
+// handlers can while a run waits. Runs go one at a time and end at once with `exitCode`.
 struct RecordingRunStep : RunStep {
     std::vector<ConversionState> seen;
+    std::vector<std::string> outputs;
     std::function<void(std::size_t run)> during;
+    int exitCode = 0;
     int finished = 0;
-    std::shared_ptr<FileLog> NextFile(Log& log) override { return std::make_shared<FileLog>(log, false); }
-    void Run(const ConversionState& state, std::shared_ptr<FileLog>) override {
+    int WaitForFreeRun() override { return 1; }
+    void WaitForOutput(const std::string&) override {}
+    void Run(const ConversionState& state, FileRun run) override {
         seen.push_back(state);
+        outputs.push_back(run.output);
         if (during) during(seen.size());
+        if (run.ended) run.ended(exitCode);
     }
     void Finish() override { ++finished; }
     std::vector<std::string> fileArgs() const {

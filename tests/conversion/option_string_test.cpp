@@ -180,5 +180,33 @@ TEST(OptionString, ConverterReceivesEveryValueWhole) {
                                                " ", "-f", "18", "-i", "-c"}));
 }
 
+// A zoom typed with a decimal comma reaches the converter with a point; anything else as typed.
+struct ZoomCase {
+    const char* name;
+    const char* typed;
+    const char* passed;
+};
+
+const std::array kZooms = {
+    ZoomCase{"decimal_comma", "1,5", "1.5"},  ZoomCase{"decimal_point", "1.5", "1.5"},
+    ZoomCase{"comma_first", ",5", ".5"},      ZoomCase{"comma_last", "2,", "2."},
+    ZoomCase{"signed", "-0,75", "-0.75"},     ZoomCase{"whole_number", "2", "2"},
+    ZoomCase{"two_commas", "1,5,0", "1,5,0"}, ZoomCase{"comma_alone", ",", ","},
+    ZoomCase{"letters", "1,5x", "1,5x"},      ZoomCase{"blank", "1, 5", "1, 5"},
+};
+
+class Zoom : public ::testing::TestWithParam<ZoomCase> {};
+
+TEST_P(Zoom, ReachesTheOptionString) {
+    FakeSettings s;
+    s.zoomOn = true;
+    s.zoom = GetParam().typed;
+    EXPECT_EQ(Build(PosixProfile(), s, "/t/pdftohtml"),
+              std::string("'pdftohtml' -zoom '") + GetParam().passed + "'");
+}
+
+INSTANTIATE_TEST_SUITE_P(Typed, Zoom, ::testing::ValuesIn(kZooms),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace qm

@@ -41,11 +41,6 @@ struct Buttons : ConvertButtons {
     void setCancelEnabled(bool enabled) override { cancelEnabled = enabled; }
 };
 
-struct Status : StatusLine {
-    std::string text;
-    void setText(const std::string& t) override { text = t; }
-};
-
 struct Dialog : WaitDialog {
     explicit Dialog(std::function<bool()> ready) : rule(std::move(ready)) {}
     void show() override {
@@ -102,7 +97,6 @@ class TsanParallelRuns : public ::testing::Test, public FakeRoles {
     QueueUiThread ui;
     TJvCreateProcess process{ui};
     Buttons buttons;
-    Status status;
     ConversionState state;
     int jobs = 3;
     ScriptRunStep step{process,
@@ -179,7 +173,7 @@ TEST_F(TsanParallelRuns, ConvertStaysDisabledUntilTheLastRunOfThePressHasEnded) 
     EXPECT_TRUE(buttons.convertEnabled);
 }
 
-TEST_F(TsanParallelRuns, CancelLetsTheRunsGoingFinishAndStartsNoLaterEntry) {
+TEST_F(TsanParallelRuns, CancelLetsTheRunsGoingFinishAndStartsNoFurtherFile) {
     entries.items = {data.path("many/*.pdf"), data.path("single.pdf")};
     bool dialogStayedWhileRunning = false;
     log.onAppend = [&](const std::string& line) {
@@ -190,15 +184,18 @@ TEST_F(TsanParallelRuns, CancelLetsTheRunsGoingFinishAndStartsNoLaterEntry) {
         dialogStayedWhileRunning = dialog.visible || step.AllReady();
     };
     action.Press();
-    // The entry in progress is finished; the later one never begins.
-    EXPECT_EQ(Converted(), (Lines{data.path("many/a.pdf"), data.path("many/b.pdf"), data.path("many/c.pdf"),
-                                  data.path("many/d.pdf")}));
+    // The three runs going finish; neither the rest of the entry nor the later one begins. (A close
+    // request may end an interpreter before it has started its converter: the run still ends.)
+    EXPECT_EQ(Count("Konvertierung beendet"), 3u);
+    for (const std::string& file : Converted()) EXPECT_LT(file, data.path("many/d.pdf"));
+    EXPECT_EQ(Count(data.path("many/d.pdf")), 0u);
     EXPECT_EQ(Count(data.path("single.pdf")), 0u);
     EXPECT_TRUE(dialogStayedWhileRunning);
     dialog.tick();
     EXPECT_FALSE(dialog.visible);
     EXPECT_TRUE(buttons.cancelEnabled);
-    EXPECT_EQ(status.text, "Abbrechen. Bitte warten....");
+    EXPECT_EQ(journal.lines.back(), "Abgebrochen: 3 Dateien umgewandelt");
+    EXPECT_EQ(status.text, "Abgebrochen: 3 Dateien umgewandelt");
 }
 
 TEST_F(TsanParallelRuns, CloseBoxWaitsForEveryRunThenEnds) {
@@ -214,10 +211,9 @@ TEST_F(TsanParallelRuns, CloseBoxWaitsForEveryRunThenEnds) {
     action.Press();
     EXPECT_FALSE(endedEarly);
     EXPECT_TRUE(step.AllReady()) << "the press returns only when every run has ended";
-    EXPECT_EQ(Count("Konvertierung beendet"), Converted().size());
     EXPECT_EQ(Count(data.path("single.pdf")), 0u);
     EXPECT_TRUE(gate.pressReturned());
-    EXPECT_EQ(status.text, "Beenden. Bitte warten....");
+    EXPECT_EQ(Count("Konvertierung beendet"), 3u) << "only the runs going when the close came";
 }
 
 TEST_F(TsanParallelRuns, FailureToStartLetsTheRunsGoingFinishThenIsReportedOnce) {
@@ -242,9 +238,85 @@ TEST_F(TsanParallelRuns, FailureToStartLetsTheRunsGoingFinishThenIsReportedOnce)
     EXPECT_TRUE(failing.AllReady()) << "the two runs going had ended before the error came out";
     EXPECT_EQ(Count("Konvertierung beendet"), 2u);
     EXPECT_EQ(Converted().size(), 2u);
+    EXPECT_EQ(Count(data.path("many/c.pdf")), 1u) << "the failing file's path stays in the log";
+    EXPECT_EQ(journal.lines.back(), "Fertig: 2 Dateien umgewandelt");
     EXPECT_TRUE(buttons.convertEnabled);
     EXPECT_EQ(progress.calls.back(), "stop");
 }
+
+// Files that would write the same output wait for each other: a stand-in converter that writes its output
+// slowly in pieces leaves, with three jobs, exactly what one job leaves, file by file.
+struct SharedOutputCase {
+    const char* name;
+    bool outPath;
+    bool newFolder;
+};
+
+const std::array kSharedOutputs = {
+    SharedOutputCase{"beside_the_pdf", false, false},
+    SharedOutputCase{"one_output_folder", true, false},
+    SharedOutputCase{"new_folder_per_file", true, true},
+};
+
+class TsanSharedOutput : public TsanParallelRuns, public ::testing::WithParamInterface<SharedOutputCase> {
+  protected:
+    // Every file below `folder` with its content.
+    static std::map<std::string, std::string> Contents(const std::string& folder) {
+        std::map<std::string, std::string> contents;
+        for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+            if (!entry.is_regular_file() || entry.path().extension() == ".pdf") continue;
+            std::ifstream in(entry.path());
+            contents[fs::relative(entry.path(), folder).string()] =
+                std::string(std::istreambuf_iterator<char>(in), {});
+        }
+        return contents;
+    }
+};
+
+TEST_P(TsanSharedOutput, FilesWritingTheSameOutputRunOneAfterTheOther) {
+    const std::string slow = tools.file("slow",
+                                        "#!/bin/sh\nout=${2:-${1%.pdf}.html}\n: > \"$out\"\n"
+                                        "for piece in 1 2 3 4 5; do echo \"$1 $piece\" >> \"$out\"; "
+                                        "sleep 0.02; done\n");
+    fs::permissions(slow, fs::perms::owner_all);
+    settings.pdfTo = slow;
+    settings.outPath = GetParam().outPath;
+    settings.newFolder = GetParam().newFolder;
+    fs::remove(data.path("out/x"));
+    for (const char* name : {"dir/a.pdf", "dir/b.pdf", "one/same.pdf", "two/same.pdf"}) data.file(name);
+    // a.pdf twice, and two PDFs of one name.
+    entries.items = {data.path("dir/*.pdf"), data.path("dir/a.pdf"), data.path("one/same.pdf"),
+                     data.path("two/same.pdf")};
+
+    std::map<std::string, std::string> oneJob;
+    Lines oneJobWarnings;
+    for (int run : {1, 3}) {
+        jobs = run;
+        journal.lines.clear();
+        fs::remove_all(data.path("out"));
+        data.folder("out");
+        for (const char* name : {"dir/a.html", "dir/b.html", "one/same.html", "two/same.html"})
+            fs::remove(data.path(name));
+        action.Press();
+        Lines warnings;
+        std::copy_if(journal.lines.begin(), journal.lines.end(), std::back_inserter(warnings),
+                     [](const std::string& line) { return line.starts_with("Achtung: "); });
+        const auto contents = Contents(data.path());
+        if (run == 1) {
+            oneJob = contents;
+            oneJobWarnings = warnings;
+            continue;
+        }
+        EXPECT_EQ(contents, oneJob);
+        EXPECT_EQ(warnings, oneJobWarnings);
+    }
+    EXPECT_EQ(oneJobWarnings.size(), GetParam().outPath ? 2u : 1u);
+    for (const auto& [file, content] : oneJob)
+        EXPECT_EQ(std::count(content.begin(), content.end(), '\n'), 5) << file;
+}
+
+INSTANTIATE_TEST_SUITE_P(Tsan, TsanSharedOutput, ::testing::ValuesIn(kSharedOutputs),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // One program's conversion: its own process component, run step and folder for its scripts.
 struct Program : FakeRoles {

@@ -87,5 +87,45 @@ TEST(PathRules, ToolFolderIsTheExecutablesFolderWithSeparator) {
     EXPECT_EQ(ToolFolder(PosixProfile(), "/quillmere"), "/");
 }
 
+// A path as a dropped file or a typed entry, and whether each PDF rule takes it.
+struct PdfCase {
+    const char* name;
+    bool windows;
+    const char* path;
+    bool hasPdfExtension;  // a dropped file
+    bool isPdfFileName;    // a typed entry
+};
+
+constexpr std::array kPdfCases{
+    PdfCase{"file", false, "/home/anna/bericht.pdf", true, true},
+    PdfCase{"capitals", false, "/home/anna/BERICHT.PDF", true, true},
+    PdfCase{"mixed_case", false, "bericht.pDf", true, true},
+    PdfCase{"mask", false, "/home/anna/*.pdf", true, true},
+    PdfCase{"only_the_extension", false, ".pdf", true, false},
+    PdfCase{"only_the_extension_in_a_folder", false, "/home/anna/.PDF", true, false},
+    PdfCase{"posix_colon_is_part_of_the_name", false, "c:.pdf", true, true},
+    PdfCase{"win_nothing_after_the_drive_colon", true, "C:.pdf", true, false},
+    PdfCase{"win_nothing_after_the_separator", true, "C:\\Berichte\\.pdf", true, false},
+    PdfCase{"win_file", true, "C:\\Berichte\\a.PDF", true, true},
+    PdfCase{"folder_mask_without_dot", false, "/home/anna/*pdf", false, false},
+    PdfCase{"dot_in_the_folder_only", false, "/home/a.pdf/bericht", false, false},
+    PdfCase{"pdf_followed_by_more", false, "/home/anna/bericht.pdf.bak", false, false},
+    PdfCase{"blank_after_pdf", false, "bericht.pdf ", false, false},
+    PdfCase{"separator_after_pdf", false, "/home/anna/bericht.pdf/", false, false},
+    PdfCase{"extension_alone_without_dot", false, "pdf", false, false},
+    PdfCase{"empty", false, "", false, false},
+};
+
+class PdfRules : public ::testing::TestWithParam<PdfCase> {};
+
+TEST_P(PdfRules, TakeWhatTheySay) {
+    const PdfCase& c = GetParam();
+    EXPECT_EQ(HasPdfExtension(c.path), c.hasPdfExtension);
+    EXPECT_EQ(IsPdfFileName(c.windows ? WindowsProfile() : PosixProfile(), c.path), c.isPdfFileName);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PdfRules, ::testing::ValuesIn(kPdfCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace qm

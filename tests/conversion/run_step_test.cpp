@@ -28,6 +28,7 @@ using testing::FakeLog;
 using testing::FakeMessageBox;
 using testing::FakeProgress;
 using testing::FakeSettings;
+using testing::FakeStatus;
 using testing::Journal;
 using testing::TempTree;
 
@@ -156,8 +157,12 @@ class ScriptRun : public ::testing::Test {
   protected:
     std::string scriptPath() const { return scripts.path("kvxConvert.sh"); }
 
-    // One file's run, as Export performs it.
-    void RunFile() { step.Run(state, step.NextFile(log)); }
+    // One file's run, as Export performs it, waited for.
+    void RunFile() {
+        step.WaitForFreeRun();
+        step.Run(state, FileRun{"output", std::make_shared<FileLog>(log, false), {}});
+        step.Finish();
+    }
 
     TempTree scripts;
     TempTree tools;
@@ -210,9 +215,9 @@ TEST_F(ScriptRun, ScriptHoldsItsFourLinesWhileItRunsAndIsGoneAfter) {
     EXPECT_FALSE(fs::exists(scriptPath()));
     EXPECT_TRUE(buttons.convertEnabled);
     EXPECT_FALSE(buttons.captionRed);
-    // One report for the line, one for the empty rest of its block, then the banner once.
+    // The line once, then the banner once.
     EXPECT_EQ(journal.lines,
-              (std::vector<std::string>{"converting /in/a b.pdf", "", "==============================",
+              (std::vector<std::string>{"converting /in/a b.pdf", "==============================",
                                         "Konvertierung beendet", "=============================="}));
     EXPECT_EQ(process.State(), TJvProcessState::ready);
 }
@@ -344,9 +349,10 @@ class PressEnvironment : public ScriptRun {
     FakeMessageBox box{journal};
     FakeEntryList entries;
     FakeProgress progress;
+    FakeStatus status;
     ConvertAction action{
-        ConvertRoles{settings, log, box, entries, progress, step, process.Environment, state}, PosixProfile(),
-        tools.path(), [] { return std::optional<std::string>("/usr/bin:/bin"); }};
+        ConvertRoles{settings, log, box, entries, progress, step, process.Environment, state, status},
+        PosixProfile(), tools.path(), [] { return std::optional<std::string>("/usr/bin:/bin"); }};
 };
 
 TEST_F(PressEnvironment, TwoPressesHandTheStartExactlyTheirFourEntries) {

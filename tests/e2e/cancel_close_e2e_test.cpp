@@ -82,7 +82,7 @@ class InterruptedPress : public ::testing::Test {
     bool acted = false;
 };
 
-TEST_F(InterruptedPress, CancelLetsTheEntryInProgressFinishAndSkipsTheLaterOnes) {
+TEST_F(InterruptedPress, CancelLetsTheRunGoingFinishAndStartsNoFurtherFile) {
     bool dialogShown = false;
     WhenSecondFileBegins([&] {
         main.JvTransparentButton26Click();
@@ -92,13 +92,16 @@ TEST_F(InterruptedPress, CancelLetsTheEntryInProgressFinishAndSkipsTheLaterOnes)
     main.JvTransparentButton24Click();
 
     EXPECT_TRUE(dialogShown);
-    for (const char* file : {"many/a.pdf", "many/b.pdf", "many/c.pdf"})
+    for (const char* file : {"many/a.pdf", "many/b.pdf"})
         EXPECT_EQ(Count("converted " + data.path(file)), 1u) << file;
-    EXPECT_EQ(Count("Konvertierung beendet"), 3u);
-    EXPECT_EQ(Count(data.path("d.pdf")), 0u);
-    EXPECT_FALSE(fs::exists(data.path("d.pdf.started")));
-    EXPECT_EQ(main.JvStatusBar1->text(), QStringLiteral("Abbrechen. Bitte warten...."));
-    EXPECT_TRUE(main.JvTransparentButton26->isEnabled());
+    EXPECT_EQ(Count("Konvertierung beendet"), 2u);
+    for (const char* file : {"many/c.pdf", "d.pdf"}) {
+        EXPECT_EQ(Count(data.path(file)), 0u) << file;
+        EXPECT_FALSE(fs::exists(data.path(file) + ".started")) << file;
+    }
+    EXPECT_EQ(Count("Abgebrochen: 2 Dateien umgewandelt"), 1u);
+    EXPECT_EQ(main.JvStatusBar1->text(), QStringLiteral("Abgebrochen: 2 Dateien umgewandelt"));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return main.JvTransparentButton26->isEnabled(); }, 5000));
     EXPECT_TRUE(main.JvTransparentButton24->isEnabled());
     // The wait dialog hides at its next tick, now that no process is waited for.
     EXPECT_TRUE(QTest::qWaitFor([this] { return !forms.formTerminate.isVisible(); }, 5000));
@@ -116,19 +119,12 @@ TEST_F(InterruptedPress, ClosingEndsTheProgramAfterThePressAndKeepsWhatChangedMe
         main.AppendEntry(QStringLiteral("/nachher/e.pdf"));
         main.chkComplex->setChecked(true);
     });
-    bool pressReturned = false;
-    QTimer::singleShot(0, &main, [&] {
-        main.JvTransparentButton24Click();
-        pressReturned = true;
-    });
-
-    QCoreApplication::exec();
-
-    EXPECT_TRUE(pressReturned);
+    EXPECT_TRUE(PressUntilTheProgramEnds(main));
     EXPECT_TRUE(stayedAtClose) << "the window stays on screen while the press runs";
     EXPECT_FALSE(main.isVisible());
-    EXPECT_EQ(main.JvStatusBar1->text(), QStringLiteral("Beenden. Bitte warten...."));
-    EXPECT_EQ(Count("converted " + data.path("many/c.pdf")), 1u) << "the runs were waited for to their end";
+    EXPECT_EQ(main.JvStatusBar1->text(), QStringLiteral("Abgebrochen: 2 Dateien umgewandelt"));
+    EXPECT_EQ(Count("converted " + data.path("many/b.pdf")), 1u) << "the run going was waited for to its end";
+    EXPECT_EQ(Count(data.path("many/c.pdf")), 0u);
     EXPECT_EQ(Count(data.path("d.pdf")), 0u);
     EXPECT_TRUE(main.ProcessesReady());
     const auto key = keys->key("Software\\Kestrova\\Quillmere", false);

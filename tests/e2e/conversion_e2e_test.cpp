@@ -53,13 +53,14 @@ class RealConversion : public ::testing::Test {
     Entries entries;
     Progress progress;
     Buttons buttons;
+    Status status;
     ConversionState state;
     ScriptRunStep step{
         process, ui, buttons, PosixProfile(), [this] {
             return PrivateRuntimeFolder(RuntimeFolderEnvironment{runtime.path(), std::nullopt, ::getuid()});
         }};
     ConvertAction action{
-        ConvertRoles{settings, log, boxes, entries, progress, step, process.Environment, state},
+        ConvertRoles{settings, log, boxes, entries, progress, step, process.Environment, state, status},
         PosixProfile(), ToolDir()};
     std::vector<std::string> pdfs;
     std::vector<bool> scriptAtBanners;

@@ -5,6 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
+#include <QTimer>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -99,6 +102,19 @@ class TempDir {
   private:
     std::filesystem::path root_;
 };
+
+// Presses "&Konvertieren" from inside the program's event loop, as a click does, and runs the loop until
+// the program ends it. True when the press had returned by then.
+template <typename MainWindow>
+bool PressUntilTheProgramEnds(MainWindow& main) {
+    bool pressReturned = false;
+    QTimer::singleShot(0, &main, [&] {
+        main.JvTransparentButton24Click();
+        pressReturned = true;
+    });
+    QCoreApplication::exec();
+    return pressReturned;
+}
 
 // The folder with the tool folders laid out beside the built program.
 inline std::string ToolDir() {

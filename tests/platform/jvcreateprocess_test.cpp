@@ -128,6 +128,25 @@ TEST(ConsoleOutputParser, ResetStartsAFreshLine) {
     EXPECT_EQ(seen, (Reports{{"left over", true}, {"new", true}, {"", true}}));
 }
 
+// Complete lines come once each, however the output is cut into blocks, with the byte rules applied and
+// the last line without a line end given when the output ends.
+TEST(ConsoleOutputParser, CompleteLinesOnceWhereverABlockEnds) {
+    const std::string output = std::string("first\n\nabcdef\rxy\ntab\there\n") + std::string(1500, 'L') +
+                               "\ngr\xc3\xbc\xc3\x9f\nlast";
+    const std::vector<std::string> expected = {
+        "first", "", "xycdef", "tab        here", std::string(1500, 'L'), "gr\xc3\xbc\xc3\x9f", "last"};
+    for (std::size_t cut = 0; cut <= output.size(); ++cut) {
+        ConsoleOutputParser parser;
+        std::vector<std::string> done;
+        auto report = [](const std::string&, bool) {};
+        auto line = [&](const std::string& l) { done.push_back(l); };
+        parser.ParseBlock(output.substr(0, cut), report, line);
+        parser.ParseBlock(output.substr(cut), report, line);
+        parser.Finish(report, line);
+        ASSERT_EQ(done, expected) << "cut at " << cut;
+    }
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // The component with /bin/sh.
 

@@ -77,6 +77,48 @@ TEST(RegistryFile, CreatesItsFolderPrivateAndItsFileReadableByTheUserOnly) {
         << "no temporary file is left behind";
 }
 
+// The umask in force while a test runs, the usual one restored afterwards.
+class UmaskDuring {
+  public:
+    explicit UmaskDuring(mode_t mask) : old_(::umask(mask)) {}
+    ~UmaskDuring() { ::umask(old_); }
+
+  private:
+    mode_t old_;
+};
+
+TEST(RegistryFile, FolderItMakesIsPrivateAlsoUnderAUmaskThatTakesTheUsersBits) {
+    TempDir dir;
+    RegistryFile file(dir / "Kestrova/Quillmere.reg");
+    auto batch = file.begin();
+    batch->openKey(kKey, true)->writeInteger("FormVersion", 0);
+    {
+        UmaskDuring umask(0277);
+        batch->commit();
+    }
+    struct stat info {};
+    ASSERT_EQ(::stat((dir / "Kestrova").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0700u);
+}
+
+// Users who keep their configuration in a repository link the whole folder into it; its mode is theirs.
+TEST(RegistryFile, AFolderThatIsThereAlreadyKeepsItsMode) {
+    TempDir dir;
+    std::filesystem::create_directories(dir / "dotfiles/Kestrova");
+    std::filesystem::create_directories(dir / "config");
+    ASSERT_EQ(::chmod((dir / "dotfiles/Kestrova").c_str(), 0755), 0);
+    std::filesystem::create_directory_symlink("../dotfiles/Kestrova", dir / "config/Kestrova");
+    RegistryFile file(dir / "config/Kestrova/Quillmere.reg");
+    auto batch = file.begin();
+    batch->openKey(kKey, true)->writeInteger("FormVersion", 0);
+    batch->commit();
+    struct stat info {};
+    ASSERT_EQ(::stat((dir / "dotfiles/Kestrova").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0755u);
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "config/Kestrova"));
+    EXPECT_EQ(ReadFile(dir / "dotfiles/Kestrova/Quillmere.reg").rfind("REGEDIT4\n", 0), 0u);
+}
+
 // One value line as a file may hold it: what it reads as, and how it is written back.
 struct ValueCase {
     const char* name;

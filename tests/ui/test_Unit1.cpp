@@ -196,6 +196,98 @@ class TestUnit1 : public QObject {
         QDesktopServices::unsetUrlHandler("file");
     }
 
+    // Alt with a button's underlined letter, typed on the main window, presses the button.
+    void underlinedLettersPressTheButtons_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QStringList>("entries");  // the last one selected
+        QTest::addColumn<QStringList>("effects");
+        const QString none = "Liste: ";
+        QTest::newRow("Alt+L deletes the selected entry")
+            << int(Qt::Key_L) << QStringList{"a.pdf", "b.pdf"} << QStringList{"Liste: a.pdf"};
+        QTest::newRow("Alt+A empties the list")
+            << int(Qt::Key_A) << QStringList{"a.pdf", "b.pdf"} << QStringList{none};
+        QTest::newRow("Alt+K starts a conversion")
+            << int(Qt::Key_K) << QStringList{}
+            << QStringList{"Meldung: In der Liste sind keine Dateien/Ordner zum Konvertieren.", none};
+        QTest::newRow("Alt+B cancels")
+            << int(Qt::Key_B) << QStringList{}
+            << QStringList{"Bitte warten...", none, "Status: Abbrechen. Bitte warten...."};
+        QTest::newRow("Alt+O opens the options")
+            << int(Qt::Key_O) << QStringList{} << QStringList{"Optionen", none};
+        // "&Hinzufügen" and "&Hilfe" both underline the H: the letter is ambiguous and presses neither.
+        QTest::newRow("Alt+H is underlined twice") << int(Qt::Key_H) << QStringList{} << QStringList{none};
+    }
+    void underlinedLettersPressTheButtons() {
+        QFETCH(int, key);
+        QFETCH(QStringList, entries);
+        QFETCH(QStringList, effects);
+        QTemporaryDir tools;
+        WriteExecutable(tools.filePath("pdftohtml/pdftohtml"), "#!/bin/sh\n");
+        WriteExecutable(tools.filePath("gs/gs7.07/bin/gs"), "#!/bin/sh\n");
+        QFile(tools.filePath("Quillmere.html")).open(QIODevice::WriteOnly);
+        OpenedUrls opened;
+        QDesktopServices::setUrlHandler("file", &opened, "open");
+        Program p;
+        TfrmMain& w = *p.main;
+        w.ToolFolder = (tools.path() + "/").toStdString();
+        w.show();
+        QApplication::setActiveWindow(&w);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        // After the show, whose restore fills the list from the settings.
+        for (const QString& entry : entries) w.AppendEntry(entry);
+        w.ListBox1->setCurrentRow(w.ListBox1->count() - 1);
+
+        QTest::keyClick(&w, Qt::Key(key), Qt::AltModifier);
+        QStringList seen;
+        for (const auto& [dialog, caption] :
+             {std::pair<QWidget*, const char*>{p.selectFiles, "Ordner und Dateien"},
+              {p.options, "Optionen"},
+              {p.terminate, "Bitte warten..."}}) {
+            if (dialog->isVisible()) seen << caption;
+        }
+        for (const QUrl& url : opened.urls) seen << "Hilfe: " + url.fileName();
+        for (const qm::DialogRequest& box : p.dialogs.requests()) seen << "Meldung: " + box.text;
+        seen << "Liste: " + Items(w.ListBox1).join(", ");
+        if (!w.JvStatusBar1->text().isEmpty()) seen << "Status: " + w.JvStatusBar1->text();
+        QDesktopServices::unsetUrlHandler("file");
+        QCOMPARE(seen, effects);
+    }
+
+    // A greyed button's letter does nothing: after a cancel the Cancel button stays greyed until a
+    // converter run ends.
+    void greyedButtonIgnoresItsLetter() {
+        Program p;
+        TfrmMain& w = *p.main;
+        w.show();
+        QApplication::setActiveWindow(&w);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QTest::keyClick(&w, Qt::Key_B, Qt::AltModifier);
+        QCOMPARE(w.JvStatusBar1->text(), QString("Abbrechen. Bitte warten...."));
+        QTRY_VERIFY(!w.JvTransparentButton26->isEnabled());
+        w.JvStatusBar1->setText(QString());
+        p.terminate->hide();
+        QTest::keyClick(&w, Qt::Key_B, Qt::AltModifier);
+        QCOMPARE(w.JvStatusBar1->text(), QString());
+        QVERIFY(!p.terminate->isVisible());
+    }
+
+    // Within each window every underlined letter names one control, but for the two the captions share.
+    void underlinedLettersOfEachWindow() {
+        Program p;
+        QStringList shared;
+        for (QWidget* window : QList<QWidget*>{p.main, p.selectFiles, p.options, p.info, p.terminate}) {
+            QMap<QKeySequence, QStringList> owners;
+            for (QWidget* control : window->findChildren<QWidget*>()) {
+                const QKeySequence letter = QKeySequence::mnemonic(qm::testing::Caption(control));
+                if (!letter.isEmpty()) owners[letter] << qm::testing::Caption(control);
+            }
+            for (auto it = owners.cbegin(); it != owners.cend(); ++it) {
+                if (it->size() > 1) shared << window->objectName() + ": " + it->join(" ");
+            }
+        }
+        QCOMPARE(shared, QStringList{QString::fromUtf8("frmMain: &Hinzufügen &Hilfe")});
+    }
+
     void windowFrameAndCaption() {
         Program p;
         QCOMPARE(p.main->windowTitle(), QString("Quillmere"));

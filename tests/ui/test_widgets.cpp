@@ -117,6 +117,20 @@ void MakeFile(const QString& path, QFile::Permissions permissions) {
     QVERIFY(file.setPermissions(permissions));
 }
 
+// A flat button in `window`, at the left, `top` pixels down.
+TransparentButton* AddButton(QWidget& window, const QString& caption, int top) {
+    auto* button = new TransparentButton(caption, &window);
+    button->setGeometry(10, top, 94, 33);
+    return button;
+}
+
+// Shows `window` as the active one, where Alt with an underlined letter counts.
+bool ShowActive(QWidget& window) {
+    window.show();
+    QApplication::setActiveWindow(&window);
+    return QTest::qWaitForWindowActive(&window);
+}
+
 // A widget beneath the picture that counts the presses it gets.
 class PressCounter : public QWidget {
   public:
@@ -165,7 +179,10 @@ class WidgetsTest : public QObject {
 
     void buttonHover_data();
     void buttonHover();
-    void buttonMnemonicWithoutShortcut();
+    void buttonMnemonic_data();
+    void buttonMnemonic();
+    void buttonMnemonicFollowsTheCaption();
+    void buttonTakesNoFocusAndHidesTheMarker();
     void buttonClicksAndDisabled();
 
     void progressBar_data();
@@ -346,32 +363,88 @@ void WidgetsTest::buttonHover() {
     QCOMPARE(Render(*found), away);
 }
 
-void WidgetsTest::buttonMnemonicWithoutShortcut() {
+void WidgetsTest::buttonMnemonic_data() {
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<bool>("firstEnabled");
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("alt");
+    QTest::addColumn<int>("firstClicks");
+    QTest::addColumn<int>("secondClicks");
+    const QString convert = QStringLiteral("&Konvertieren");
+    const QString cancel = QStringLiteral("A&bbrechen");
+    QTest::newRow("Alt with the underlined letter")
+        << convert << true << cancel << int(Qt::Key_K) << true << 1 << 0;
+    QTest::newRow("Alt with the other button's letter")
+        << convert << true << cancel << int(Qt::Key_B) << true << 0 << 1;
+    QTest::newRow("the letter without Alt") << convert << true << cancel << int(Qt::Key_K) << false << 0 << 0;
+    QTest::newRow("a letter not underlined") << convert << true << cancel << int(Qt::Key_O) << true << 0 << 0;
+    QTest::newRow("greyed button stays inert")
+        << convert << false << cancel << int(Qt::Key_K) << true << 0 << 0;
+    QTest::newRow("umlaut caption") << QStringLiteral("&Löschen") << true << cancel << int(Qt::Key_L) << true
+                                    << 1 << 0;
+    QTest::newRow("caption without marker")
+        << QStringLiteral("Konvertieren") << true << cancel << int(Qt::Key_K) << true << 0 << 0;
+    QTest::newRow("letter of two buttons presses neither")
+        << QStringLiteral("&Hinzufügen") << true << QStringLiteral("&Hilfe") << int(Qt::Key_H) << true << 0
+        << 0;
+}
+
+void WidgetsTest::buttonMnemonic() {
+    QFETCH(QString, first);
+    QFETCH(bool, firstEnabled);
+    QFETCH(QString, second);
+    QFETCH(int, key);
+    QFETCH(bool, alt);
+    QFETCH(int, firstClicks);
+    QFETCH(int, secondClicks);
+
+    QWidget window;
+    window.resize(200, 80);
+    TransparentButton* one = AddButton(window, first, 10);
+    one->setEnabled(firstEnabled);
+    QSignalSpy oneClicks(one, &TransparentButton::clicked);
+    QSignalSpy twoClicks(AddButton(window, second, 45), &TransparentButton::clicked);
+    QVERIFY(ShowActive(window));
+
+    QTest::keyClick(&window, Qt::Key(key), alt ? Qt::AltModifier : Qt::NoModifier);
+    QCOMPARE(oneClicks.count(), firstClicks);
+    QCOMPARE(twoClicks.count(), secondClicks);
+}
+
+void WidgetsTest::buttonMnemonicFollowsTheCaption() {
+    QWidget window;
+    window.resize(200, 80);
+    TransparentButton* button = AddButton(window, QStringLiteral("&Konvertieren"), 10);
+    QSignalSpy clicks(button, &TransparentButton::clicked);
+    QVERIFY(ShowActive(window));
+
+    button->setText(QStringLiteral("A&bbrechen"));
+    QTest::keyClick(&window, Qt::Key_K, Qt::AltModifier);
+    QCOMPARE(clicks.count(), 0);
+    QTest::keyClick(&window, Qt::Key_B, Qt::AltModifier);
+    QCOMPARE(clicks.count(), 1);
+    // Only while its window is the active one.
+    QWidget other;
+    QVERIFY(ShowActive(other));
+    QTest::keyClick(&other, Qt::Key_B, Qt::AltModifier);
+    QCOMPARE(clicks.count(), 1);
+}
+
+void WidgetsTest::buttonTakesNoFocusAndHidesTheMarker() {
     QWidget window;
     window.resize(300, 80);
-    auto* help = new QPushButton(QStringLiteral("&Hilfe"), &window);
-    help->setGeometry(200, 10, 80, 30);
-    auto* convert = new TransparentButton(QStringLiteral("&Konvertieren"), &window);
-    convert->setGeometry(10, 10, 94, 33);
-    auto* plain = new TransparentButton(QStringLiteral("Konvertieren"), &window);
-    plain->setGeometry(10, 45, 94, 33);
+    TransparentButton* convert = AddButton(window, QStringLiteral("&Konvertieren"), 10);
+    TransparentButton* plain = AddButton(window, QStringLiteral("Konvertieren"), 45);
     QSignalSpy convertClicks(convert, &TransparentButton::clicked);
-    QSignalSpy helpClicks(help, &QPushButton::clicked);
-    window.show();
-    QApplication::setActiveWindow(&window);
-    QVERIFY(QTest::qWaitForWindowActive(&window));
-
-    // The ordinary button shows that Alt with a letter does reach the window's shortcuts.
-    QTest::keyClick(&window, Qt::Key_H, Qt::AltModifier);
-    QTRY_COMPARE(helpClicks.count(), 1);
-    QTest::keyClick(&window, Qt::Key_K, Qt::AltModifier);
-    QTest::keyClick(&window, Qt::Key_K);
-    QCoreApplication::processEvents();
-    QCOMPARE(convertClicks.count(), 0);
+    QVERIFY(ShowActive(window));
 
     QCOMPARE(convert->focusPolicy(), Qt::NoFocus);
     QTest::mouseClick(&window, Qt::LeftButton, {}, QPoint(57, 26));
     QCOMPARE(convertClicks.count(), 1);
+    QVERIFY(QApplication::focusWidget() != convert);
+    QTest::keyClick(&window, Qt::Key_K, Qt::AltModifier);
+    QCOMPARE(convertClicks.count(), 2);
     QVERIFY(QApplication::focusWidget() != convert);
 
     // The "&" is not drawn: apart from the underline, the caption is the one without it.

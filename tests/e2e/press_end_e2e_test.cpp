@@ -1,0 +1,183 @@
+// How a press ends, on the program's own windows: the summary after the last run, a Cancel or a close that
+// starts no further file, and the converter's output in the log line by line.
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTimer>
+#include <QtTest>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "e2e_support.h"
+#include "settings/memory_key_store.h"
+#include "settings/secret_store.h"
+#include "ui/Forms.h"
+#include "ui/QtUiThread.h"
+#include "widgets/Dialogs.h"
+#include "widgets/FilenameEdit.h"
+#include "widgets/LogMemo.h"
+#include "widgets/StatusBar.h"
+#include "widgets/TextSpinBox.h"
+
+namespace qm::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+class PressEnd : public ::testing::Test {
+  protected:
+    PressEnd() { main.show(); }
+    ~PressEnd() override { watch.stop(); }
+
+    // A converter of the test's own in the options dialog, with a Ghostscript to be found beside it.
+    void UseConverter(const std::string& script) {
+        tools.file("gs/gs7.07/bin/gs");
+        forms.frmOptions.chkPDFto->setChecked(true);
+        forms.frmOptions.edtPDFto->setText(QString::fromStdString(tools.executable("conv", script)));
+    }
+
+    // Once `ready` holds, inside the press's wait: `act`.
+    void When(std::function<bool()> ready, std::function<void()> act) {
+        QObject::connect(&watch, &QTimer::timeout, [this, ready, act] {
+            if (acted || !ready()) return;
+            acted = true;
+            act();
+        });
+        watch.start(10);
+    }
+
+    std::vector<std::string> LogLines() {
+        main.Memo1->flush();
+        std::vector<std::string> lines;
+        for (const QString& line : main.Memo1->toPlainText().split('\n')) lines.push_back(line.toStdString());
+        return lines;
+    }
+
+    std::size_t Count(const std::string& line) {
+        const auto lines = LogLines();
+        return static_cast<std::size_t>(std::count(lines.begin(), lines.end(), line));
+    }
+
+    TempDir tools;
+    TempDir data;
+    PreparedDialogs noBoxes;
+    QtUiThread ui;
+    std::shared_ptr<MemoryKeyStore> keys = std::make_shared<MemoryKeyStore>();
+    Forms forms{ui, keys, std::make_shared<MemorySecretStore>(), tools.path()};
+    TfrmMain& main = forms.frmMain;
+    QTimer watch;
+    bool acted = false;
+};
+
+// The real converter on two PDFs and a file that is none.
+TEST_F(PressEnd, SummaryNamesTheFileTheConverterFailedOn) {
+    TfrmMain& window = main;
+    window.ToolFolder = ToolDir();
+    WriteTinyPdf(data.path("a.pdf"), "eins");
+    WriteTinyPdf(data.path("b.pdf"), "zwei");
+    const std::string broken = data.file("kaputt.pdf", "kein PDF\n");
+    window.AppendEntry(QString::fromStdString(data.path("*.pdf")));
+
+    window.JvTransparentButton24Click();
+
+    window.Memo1->flush();
+    QStringList log = window.Memo1->toPlainText().split('\n');
+    while (!log.isEmpty() && log.back().isEmpty()) log.removeLast();
+    ASSERT_GE(log.size(), 3);
+    EXPECT_EQ(log.mid(log.size() - 3),
+              (QStringList{QString(30, '='), "Fertig: 3 Dateien umgewandelt, 1 mit Fehler",
+                           QString::fromStdString("Fehler (1): " + broken)}));
+    EXPECT_EQ(window.JvStatusBar1->text(), QStringLiteral("Fertig: 3 Dateien umgewandelt, 1 mit Fehler"));
+    EXPECT_TRUE(fs::exists(data.path("a.html")));
+    EXPECT_TRUE(fs::exists(data.path("b.html")));
+    for (const DialogRequest& box : noBoxes.requests()) ADD_FAILURE() << box.text.toStdString();
+}
+
+// A Cancel while the first file converts: the runs going finish, no further file of the entry starts.
+struct CancelCase {
+    const char* name;
+    int jobs;
+    std::size_t converted;
+};
+
+const std::array kCancels = {CancelCase{"one_run_at_a_time", 1, 1}, CancelCase{"three_runs_at_once", 3, 3}};
+
+class CancelInsideAnEntry : public PressEnd, public ::testing::WithParamInterface<CancelCase> {};
+
+TEST_P(CancelInsideAnEntry, ConvertsOnlyTheFilesRunning) {
+    UseConverter("#!/bin/sh\necho \"converting $1\"\n: > \"$1.started\"\nsleep 2\necho \"converted $1\"\n");
+    const std::vector<std::string> names = {"a", "b", "c", "d", "e", "f"};
+    for (const std::string& name : names) data.file("many/" + name + ".pdf");
+    main.AppendEntry(QString::fromStdString(data.path("many/*.pdf")));
+    forms.frmOptions.edtJobs->setValue(GetParam().jobs);
+    const std::size_t running = GetParam().converted;
+    When(
+        [&] {
+            std::size_t started = 0;
+            for (const std::string& name : names)
+                started += fs::exists(data.path("many/" + name + ".pdf.started"));
+            return started == running;
+        },
+        [&] { main.JvTransparentButton26Click(); });
+
+    main.JvTransparentButton24Click();
+
+    ASSERT_TRUE(acted);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const std::string pdf = data.path("many/" + names[i] + ".pdf");
+        EXPECT_EQ(Count("converted " + pdf), i < running ? 1u : 0u) << pdf;
+        EXPECT_EQ(fs::exists(pdf + ".started"), i < running) << pdf;
+    }
+    const std::string summary = "Abgebrochen: " + std::to_string(running) +
+                                (running == 1 ? " Datei umgewandelt" : " Dateien umgewandelt");
+    EXPECT_EQ(Count(summary), 1u);
+    EXPECT_EQ(main.JvStatusBar1->text().toStdString(), summary);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !forms.formTerminate.isVisible(); }, 5000));
+}
+
+INSTANTIATE_TEST_SUITE_P(Jobs, CancelInsideAnEntry, ::testing::ValuesIn(kCancels),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The close box while the first file converts: the program ends when that file is done.
+TEST_F(PressEnd, CloseDuringTheFirstFileEndsWhenItIsDone) {
+    UseConverter("#!/bin/sh\n: > \"$1.started\"\nsleep 2\necho \"converted $1\"\n");
+    for (const char* name : {"a", "b", "c", "d", "e", "f"}) data.file("many/" + std::string(name) + ".pdf");
+    main.AppendEntry(QString::fromStdString(data.path("many/*.pdf")));
+    When([&] { return fs::exists(data.path("many/a.pdf.started")); }, [&] { main.close(); });
+    EXPECT_TRUE(PressUntilTheProgramEnds(main));
+    EXPECT_FALSE(main.isVisible());
+    EXPECT_EQ(Count("converted " + data.path("many/a.pdf")), 1u);
+    EXPECT_FALSE(fs::exists(data.path("many/b.pdf.started")));
+}
+
+// Long lines cut across the output's read blocks: each line once, in order, and no line that the output
+// does not hold.
+TEST_F(PressEnd, EachLineOfTheOutputOnce) {
+    UseConverter(
+        "#!/bin/sh\nawk 'BEGIN { for (n = 1; n <= 300; n++) { s = n \":\"; while (length(s) < 7 * n) s = s "
+        "\"y\"; print s } }'\n");
+    const std::string pdf = data.file("a.pdf");
+    main.AppendEntry(QString::fromStdString(pdf));
+
+    main.JvTransparentButton24Click();
+
+    std::vector<std::string> expected;
+    for (int n = 1; n <= 300; ++n) {
+        std::string line = std::to_string(n) + ":";
+        line.resize(static_cast<std::size_t>(7 * n), 'y');
+        expected.push_back(line);
+    }
+    const auto log = LogLines();
+    const auto begin = std::find(log.begin(), log.end(), pdf);
+    ASSERT_NE(begin, log.end());
+    const auto end = std::find(begin, log.end(), std::string(30, '='));
+    EXPECT_EQ(std::vector<std::string>(begin + 1, end), expected);
+}
+
+}  // namespace
+}  // namespace qm::e2e
