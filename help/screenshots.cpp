@@ -1,7 +1,7 @@
 // Draws the manual's pictures of the program's windows: the real windows, built by the program's own code
 // with their real font, filled as a user would fill them, and rendered offscreen into PNG files.
-//   screenshots <folder>     writes hauptfenster.png, protokoll.png, hinzufuegen.png, optionen.png,
-//                            info.png and warten.png into the folder
+//   screenshots <folder>     writes hauptfenster.png, protokoll.png, zusammenfassung.png,
+//                            hinzufuegen.png, optionen.png, info.png and warten.png into the folder
 
 #include <QApplication>
 #include <QCheckBox>
@@ -13,6 +13,8 @@
 #include <cstdio>
 #include <memory>
 
+#include "conversion/convert_action.h"
+#include "conversion/run_step.h"
 #include "settings/memory_key_store.h"
 #include "settings/secret_store.h"
 #include "ui/Forms.h"
@@ -29,11 +31,12 @@
 
 namespace {
 
-bool Save(QWidget& window, const QString& folder, const char* name) {
+// The window, or only the part `area` of it.
+bool Save(QWidget& window, const QString& folder, const char* name, const QRect& area = QRect()) {
     window.show();
     for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
     const QString path = folder + "/" + QString::fromLatin1(name);
-    if (window.grab().save(path, "PNG")) return true;
+    if (window.grab(area.isNull() ? window.rect() : area).save(path, "PNG")) return true;
     std::fprintf(stderr, "screenshots: cannot write %s\n", qPrintable(path));
     return false;
 }
@@ -51,30 +54,40 @@ void Fill(TfrmMain& main) {
     main.chkNewFolder->setChecked(true);
 }
 
-// The log of a press as the converter writes it for one file of two pages.
-void Log(TfrmMain& main) {
-    const QString rule(30, QLatin1Char('='));
-    const QStringList lines = {
-        rule,
-        QStringLiteral("Beginne Konvertierung..."),
-        rule,
-        QStringLiteral("/home/anna/Berichte/Jahresbericht.pdf"),
-        QStringLiteral("Page-1"),
-        QStringLiteral("Page-2"),
-        QString(),
-        rule,
-        QStringLiteral("Konvertierung beendet"),
-        rule,
-        QStringLiteral("/home/anna/Berichte/Quartal 3.pdf"),
-        QStringLiteral("Page-1"),
-        QString(),
-        rule,
-        QStringLiteral("Konvertierung beendet"),
-        rule,
-    };
-    for (const QString& line : lines) main.AppendLog(line);
+const char kLocked[] = "/home/anna/Berichte/Quartal 3.pdf";
+
+// The window's log as the conversion writes it.
+struct WindowLog : qm::Log {
+    explicit WindowLog(TfrmMain& window) : main(window) {}
+    void append(const std::string& line) override { main.AppendLog(QString::fromStdString(line)); }
+    TfrmMain& main;
+};
+
+// The log of a press of two files while the second one runs: the first converted its three pages, the
+// second is locked by a password the options do not hold.
+void LogWhileRunning(TfrmMain& main) {
+    WindowLog log(main);
+    for (const char* line : {qm::kBannerRule, "Beginne Konvertierung...", qm::kBannerRule,
+                             "/home/anna/Berichte/Jahresbericht.pdf", "Page-1", "Page-2", "Page-3"})
+        log.append(line);
+    qm::AppendEndBanner(log);
+    log.append(kLocked);
+    log.append("Command Line Error: Incorrect password");
     main.Memo1->flush();
     main.Memo1->verticalScrollBar()->setValue(0);  // from the start banner on
+}
+
+// The same press once both runs have ended, the second with the converter's exit code 1: its end banner,
+// then the press's summary in the log and in the status line, as the program writes them.
+void LogAtTheEnd(TfrmMain& main) {
+    WindowLog log(main);
+    qm::AppendEndBanner(log);
+    const std::vector<std::string> summary =
+        qm::PressSummary({.ended = 2, .failures = {{1, kLocked}}}, false);
+    for (const std::string& line : summary) log.append(line);
+    main.Memo1->flush();
+    main.Memo1->verticalScrollBar()->setValue(main.Memo1->verticalScrollBar()->maximum());
+    main.JvStatusBar1->setText(QString::fromStdString(summary.front()));
 }
 
 }  // namespace
@@ -100,12 +113,22 @@ int main(int argc, char** argv) {
     Fill(main);
     saved &= Save(main, folder, "hauptfenster.png");
 
-    Log(main);
+    // While a conversion runs: the bar moves, "Konvertieren" is greyed and "Abbrechen" written in red.
+    LogWhileRunning(main);
     main.btnShowLog->click();
     main.progress->setPosition(40);
+    main.JvTransparentButton24->setEnabled(false);
+    main.JvTransparentButton26->setCaptionColor(Qt::red);
     saved &= Save(main, folder, "protokoll.png");
-    main.btnHideLog->click();
+    // The press has ended; only the log and the status line below it are drawn.
+    LogAtTheEnd(main);
     main.progress->setPosition(0);
+    main.JvTransparentButton24->setEnabled(true);
+    main.JvTransparentButton26->setCaptionColor(Qt::black);
+    const QPoint logCorner = main.pnlLog->mapTo(&main, QPoint(0, 0));
+    saved &= Save(main, folder, "zusammenfassung.png", QRect(logCorner, main.rect().bottomRight()));
+    main.btnHideLog->click();
+    main.JvStatusBar1->setText(QString());
 
     TfrmSelectFiles& add = forms.frmSelectFiles;
     add.edtFilename->setText(QStringLiteral("/home/anna/Berichte/*.pdf"));
