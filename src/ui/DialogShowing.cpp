@@ -7,9 +7,10 @@
 #include <QVariant>
 #include <QWidget>
 
-#include <algorithm>
+#include <optional>
 
 #include "widgets/Fonts.h"
+#include "window_logic/dialog_showing.h"
 
 namespace {
 
@@ -22,19 +23,26 @@ QRect DesktopOf(const QWidget* mainWindow) {
     return screen != nullptr ? screen->virtualGeometry() : QRect();
 }
 
+qm::Rect ToRect(const QRect& r) {
+    return {r.left(), r.top(), r.width(), r.height()};
+}
+
+std::optional<qm::PushButtonState> StateOf(const QPushButton* button) {
+    if (button == nullptr) return std::nullopt;
+    return qm::PushButtonState{.visible = button->isVisible(), .enabled = button->isEnabled()};
+}
+
 }  // namespace
 
 QPoint FirstDialogPlace(const QWidget* dialog, const QWidget* mainWindow) {
-    const QRect desktop = DesktopOf(mainWindow);
-    QRect over = mainWindow != nullptr ? mainWindow->frameGeometry() : desktop;
+    const QRect over = mainWindow != nullptr ? mainWindow->frameGeometry() : QRect();
     // A dialog never shown has no frame yet; the window manager gives it the main window's borders.
     QSize borders;
     if (mainWindow != nullptr) borders = mainWindow->frameGeometry().size() - mainWindow->geometry().size();
     const QSize outer = dialog->isVisible() ? dialog->frameGeometry().size() : dialog->size() + borders;
-    if (over.isEmpty()) over = desktop;
-    const int left = over.left() + (over.width() - outer.width()) / 2;
-    const int top = over.top() + (over.height() - outer.height()) / 2;
-    return {std::max(left, desktop.left()), std::max(top, desktop.top())};
+    const qm::Rect place =
+        qm::FirstDialogPlace(ToRect(over), outer.width(), outer.height(), ToRect(DesktopOf(mainWindow)));
+    return {place.left, place.top};
 }
 
 void ShowDialog(QWidget* dialog, QWidget* mainWindow) {
@@ -60,8 +68,15 @@ void SetUpDialogWindow(QWidget* dialog, int clientWidth, int clientHeight) {
 bool PressButtonForEnter(QWidget* dialog, const QKeyEvent* event, QPushButton* defaultButton) {
     if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) return false;
     auto* focused = qobject_cast<QPushButton*>(dialog->focusWidget());
-    QPushButton* pressed = focused != nullptr ? focused : defaultButton;
-    if (pressed == nullptr || !pressed->isVisible() || !pressed->isEnabled()) return false;
-    pressed->click();
-    return true;
+    switch (qm::ButtonForEnter(StateOf(focused), StateOf(defaultButton))) {
+        case qm::EnterPresses::FocusedButton:
+            focused->click();
+            return true;
+        case qm::EnterPresses::DefaultButton:
+            defaultButton->click();
+            return true;
+        case qm::EnterPresses::Nothing:
+            break;
+    }
+    return false;
 }

@@ -27,6 +27,8 @@
 #include "settings/persisted_layout.h"
 #include "ui/DialogShowing.h"
 #include "ui/FormBinding.h"
+#include "ui/LayoutBuilder.h"
+#include "ui/QtControls.h"
 #include "ui/Unit2.h"
 #include "ui/Unit3.h"
 #include "ui/frmTerminate.h"
@@ -43,12 +45,10 @@
 #include "widgets/TextSpinBox.h"
 #include "widgets/TransparentButton.h"
 #include "widgets/TransparentImage.h"
+#include "window_logic/main_window_logic.h"
+#include "window_logic/options_logic.h"
 
 namespace {
-
-constexpr char kDropRefused[] = "Fehler:Drop Dateien bitte nur *.PDF.";
-constexpr char kRedirectEnded[] = "Konvertieren beendet....";
-constexpr char kHelpFile[] = "Quillmere.html";
 
 QString Q(const std::string& text) {
     return QString::fromStdString(text);
@@ -57,41 +57,11 @@ std::string S(const QString& text) {
     return text.toStdString();
 }
 
-QFrame* MakePanel(QWidget* parent, const char* name, const QRect& geometry) {
-    auto* panel = new QFrame(parent);
-    panel->setObjectName(name);
-    panel->setGeometry(geometry);
+QFrame* MakePanel(LayoutBuilder& build, std::string_view name) {
+    auto* panel = build.make<QFrame>(name);
     panel->setFrameShape(QFrame::NoFrame);
     panel->setAutoFillBackground(true);
     return panel;
-}
-
-template <typename T>
-T* Place(T* widget, const char* name, const QRect& geometry) {
-    widget->setObjectName(name);
-    widget->setGeometry(geometry);
-    return widget;
-}
-
-qm::TransparentButton* MakeButton(QWidget* parent, const char* name, const QString& caption,
-                                  const QRect& geometry) {
-    return Place(new qm::TransparentButton(caption, parent), name, geometry);
-}
-
-QCheckBox* MakeCheck(QWidget* parent, const char* name, const QString& caption, const QRect& geometry) {
-    return Place(new QCheckBox(caption, parent), name, geometry);
-}
-
-QLineEdit* MakeEdit(QWidget* parent, const char* name, const QRect& geometry) {
-    return Place(new QLineEdit(parent), name, geometry);
-}
-
-// Ends the program's event loop: closing the main window is final, whatever other window is open. Not
-// QApplication::quit(): that closes the windows one by one in no set order, stops at the first that refuses
-// (the wait dialog refuses every close), and then does not quit while a dialog it did not reach is still on
-// screen. Outside the event loop, where a test drives the window, there is nothing to end.
-void EndProgram() {
-    if (QThread::currentThread()->loopLevel() > 0) QCoreApplication::exit(0);
 }
 
 // Every line of the list the same height, whatever the style would give it.
@@ -111,25 +81,35 @@ class LineHeightDelegate : public QStyledItemDelegate {
 // The conversion engine on this window's controls.
 struct TfrmMain::Engine : qm::Log,
                           qm::MessageBox,
-                          qm::EntryList,
                           qm::ProgressAnimation,
+                          qm::ProgressBar,
                           qm::StatusLine,
                           qm::ConvertButtons,
                           qm::WaitDialog,
-                          qm::ConversionSettings {
+                          qm::ConversionSettings,
+                          qm::MainWindowActions {
     explicit Engine(TfrmMain& window, qm::UiThread& ui)
         : w(window), profile(qm::HostProfile()), runStep(w.JvCreateProcess1, ui, *this, profile) {
-        runStep.setJobs([this] { return o() ? o()->edtJobs->value() : 1; });
+        runStep.setJobs([this] { return o() ? o()->edtJobs->value() : qm::kJobsAtFirst; });
     }
 
     TfrmMain& w;
     const qm::Profile& profile;
     qm::ScriptRunStep runStep;
-    qm::CloseAfterPress closeAfterPress;
+    qm::QtCheckBox zoomBox{w.chkZoom}, encBox{w.chkEnc}, outPathBox{w.chkOutPath}, gsDeviceBox{w.chkGSDevice},
+        newFolderBox{w.chkNewFolder};
+    qm::QtTextField zoomField{w.edtZoom}, encField{w.edtEnc}, outDirField{w.edtOutDir},
+        gsDeviceField{w.edtGSDevice};
+    qm::QtTimer pipePoll{w.Timer2};
+    qm::QtEntryList entryList{w.ListBox1};
+    qm::TfrmMainLogic logic{
+        qm::MainWindowControls{entryList, *this, *this, *this, *this, pipePoll, zoomBox, zoomField, encBox,
+                               encField, outPathBox, outDirField, gsDeviceBox, gsDeviceField, newFolderBox},
+        *this};
 
     // Made at each press, so that it sees the tool folder of that moment.
     qm::ConvertAction action() {
-        return qm::ConvertAction(qm::ConvertRoles{*this, *this, *this, *this, *this, runStep,
+        return qm::ConvertAction(qm::ConvertRoles{*this, *this, *this, entryList, *this, runStep,
                                                   w.JvCreateProcess1.Environment, w.State, *this},
                                  profile, w.ToolFolder);
     }
@@ -142,16 +122,9 @@ struct TfrmMain::Engine : qm::Log,
     void append(const std::string& line) override { w.AppendLog(Q(line)); }
     // MessageBox
     void showError(const std::string& text) override { qm::ShowError(&w, Q(text)); }
-    // EntryList
-    int count() const override { return w.ListBox1->count(); }
-    std::string item(int index) const override {
-        if (index < 0 || index >= w.ListBox1->count()) throw qm::ListIndexError(index);
-        return S(w.ListBox1->item(index)->text());
-    }
-    int selected() const override {
-        const QListWidgetItem* current = w.ListBox1->currentItem();
-        return current && current->isSelected() ? w.ListBox1->row(current) : -1;
-    }
+    // ProgressBar
+    int position() const override { return w.progress->position(); }
+    void setPosition(int position) override { w.progress->setPosition(position); }
     // ProgressAnimation
     void start() override { w.Timer1->start(); }
     void stop() override { w.Timer1->stop(); }
@@ -200,6 +173,39 @@ struct TfrmMain::Engine : qm::Log,
     bool chkPDFto() const override { return o() && o()->chkPDFto->isChecked(); }
     std::string edtPDFto() const override { return o() ? S(o()->edtPDFto->text()) : std::string(); }
 
+    // MainWindowActions
+    void ShowDialog(qm::MainWindowDialog dialog) override {
+        switch (dialog) {
+            case qm::MainWindowDialog::SelectFiles:
+                ::ShowDialog(w.frmSelectFiles_, &w);
+                break;
+            case qm::MainWindowDialog::Options:
+                ::ShowDialog(w.frmOptions_, &w);
+                break;
+            case qm::MainWindowDialog::Info:
+                ::ShowDialog(w.frmInfo_, &w);
+                break;
+        }
+    }
+    void ShowLogPanel(bool log) override { (log ? w.pnlLog : w.pnlSettings)->raise(); }
+    void OpenDocument(const std::string& path) override {
+        QDesktopServices::openUrl(QUrl::fromLocalFile(Q(path)));
+    }
+    void RunReportingErrors(const std::function<void()>& handler) override {
+        qm::RunReportingErrors(&w, handler);
+    }
+    void SaveSettings() override {
+        if (w.JvFormStorage1) w.JvFormStorage1->closeAccepted();
+    }
+    void HideWindow() override { w.hide(); }
+    void EndProgram() override {
+        // Closing the main window is final, whatever other window is open. Not QApplication::quit(): that
+        // closes the windows one by one in no set order, stops at the first that refuses (the wait dialog
+        // refuses every close), and then does not quit while a dialog it did not reach is still on screen.
+        // Outside the event loop, where a test drives the window, there is nothing to end.
+        if (QThread::currentThread()->loopLevel() > 0) QCoreApplication::exit(0);
+    }
+
     const TfrmOptions* o() const { return w.frmOptions_; }
 };
 
@@ -230,27 +236,26 @@ void TfrmMain::setDialogs(TfrmSelectFiles* selectFiles, TfrmOptions* options, Tf
 }
 
 void TfrmMain::BuildLayout() {
-    setObjectName("frmMain");
-    setWindowTitle("Quillmere");
+    const qm::WindowLayout& layout = qm::LayoutOf(qm::FormId::frmMain);
+    LayoutBuilder build(this, layout);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    setFixedSize(662, 460);
+    setFixedSize(layout.clientWidth, layout.clientHeight);
     move(270, 209);
     setFont(qm::DialogFont());
     setAcceptDrops(true);
 
-    // Banner band, status bar, right strip, work area: docked in this order.
-    Panel2 = MakePanel(this, "Panel2", {0, 0, 662, 75});
-    Image1 = Place(new qm::TransparentImage(Panel2), "Image1", {0, 0, 662, 75});
+    Panel2 = MakePanel(build, "Panel2");
+    Image1 = build.make<qm::TransparentImage>("Image1");
     // The banner has no transparent colour: every click on it counts.
     Image1->setTransparentColor(QColor());
-    Image1->setPicture(QPixmap(":/banner.png"));
+    Image1->setPicture(build.picture("Image1"));
     Image1->setCursor(Qt::PointingHandCursor);
-    JvImage1 = Place(new qm::TransparentImage(Panel2), "JvImage1", {232, 30, 185, 27});
-    JvImage1->setPicture(QPixmap(":/overlay.png"));
-    JvStatusBar1 = Place(new qm::StatusBar(this), "JvStatusBar1", {0, 441, 662, 19});
-    Panel6 = MakePanel(this, "Panel6", {654, 75, 8, 366});
-    Panel1 = MakePanel(this, "Panel1", {0, 75, 654, 366});
+    JvImage1 = build.make<qm::TransparentImage>("JvImage1");
+    JvImage1->setPicture(build.picture("JvImage1"));
+    JvStatusBar1 = build.make<qm::StatusBar>("JvStatusBar1");
+    Panel6 = MakePanel(build, "Panel6");
+    Panel1 = MakePanel(build, "Panel1");
     Panel1->setAutoFillBackground(false);
     // Everything in the work area writes its text in the highlight colour; the buttons paint their own.
     QPalette work = Panel1->palette();
@@ -258,60 +263,55 @@ void TfrmMain::BuildLayout() {
     work.setColor(QPalette::Text, work.color(QPalette::Highlight));
     Panel1->setPalette(work);
 
-    Panel7 = MakePanel(Panel1, "Panel7", {0, 0, 654, 182});
-    Panel3 = MakePanel(Panel7, "Panel3", {0, 0, 654, 182});
-    Label1 = Place(new qm::CaptionLabel("   Dateien/Ordner", Panel3), "Label1", {0, 0, 654, 13});
-    QFont bold = font();
-    bold.setBold(true);
-    Label1->setFont(bold);
-    Label1->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    ListBox1 = Place(new QListWidget(Panel3), "ListBox1", {0, 13, 557, 169});
+    Panel7 = MakePanel(build, "Panel7");
+    Panel3 = MakePanel(build, "Panel3");
+    Label1 = build.make<qm::CaptionLabel>("Label1");
+    ListBox1 = build.make<QListWidget>("ListBox1");
     ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
     ListBox1->setUniformItemSizes(true);
     ListBox1->setItemDelegate(new LineHeightDelegate(13, ListBox1));
-    Panel4 = MakePanel(Panel3, "Panel4", {557, 13, 97, 169});
-    JvTransparentButton21 = MakeButton(Panel4, "JvTransparentButton21", "&Hinzufügen", {0, 1, 94, 33});
-    JvTransparentButton22 = MakeButton(Panel4, "JvTransparentButton22", "&Löschen", {0, 33, 94, 33});
-    JvTransparentButton23 = MakeButton(Panel4, "JvTransparentButton23", "&Alle Löschen", {1, 65, 94, 33});
-    JvTransparentButton26 = MakeButton(Panel4, "JvTransparentButton26", "A&bbrechen", {2, 102, 94, 33});
-    JvTransparentButton24 = MakeButton(Panel4, "JvTransparentButton24", "&Konvertieren", {1, 135, 94, 33});
-    JvTransparentButton24->setCaptionColor(Qt::red);
+    Panel4 = MakePanel(build, "Panel4");
+    using Button = qm::TransparentButton;
+    JvTransparentButton21 = build.make<Button>("JvTransparentButton21");
+    JvTransparentButton22 = build.make<Button>("JvTransparentButton22");
+    JvTransparentButton23 = build.make<Button>("JvTransparentButton23");
+    JvTransparentButton26 = build.make<Button>("JvTransparentButton26");
+    JvTransparentButton24 = build.make<Button>("JvTransparentButton24");
     JvTransparentButton24->setKeepsColorOnHover(true);
-    Panel8 = MakePanel(Panel1, "Panel8", {0, 182, 654, 8});
+    Panel8 = MakePanel(build, "Panel8");
 
-    pnlSettings = MakePanel(Panel1, "pnlSettings", {0, 190, 654, 176});
-    QWidget* s = pnlSettings;
-    progress = Place(new qm::GradientProgressBar(s), "progress", {0, 0, 657, 15});
+    pnlSettings = MakePanel(build, "pnlSettings");
+    progress = build.make<qm::GradientProgressBar>("progress");
     progress->setRange(0, 100);
-    Label3 = Place(new QLabel("Seiten\nvon", s), "Label3", {13, 30, 30, 26});
-    edtStart = MakeEdit(s, "edtStart", {53, 32, 33, 21});
-    Label4 = Place(new QLabel("bis", s), "Label4", {94, 35, 13, 13});
-    edtEnd = MakeEdit(s, "edtEnd", {116, 32, 32, 21});
-    chkComplex = MakeCheck(s, "chkComplex", "komplexe Dokumente", {13, 68, 145, 17});
-    chkFrames = MakeCheck(s, "chkFrames", "keine Frames", {13, 92, 145, 17});
-    chkImages = MakeCheck(s, "chkImages", "keine Bilder", {13, 116, 92, 17});
-    chkHidden = MakeCheck(s, "chkHidden", "versteckten Text ausgeben", {13, 140, 156, 17});
-    chkSubDirs = MakeCheck(s, "chkSubDirs", "mit Unterverzeichnissen", {189, 42, 140, 17});
-    chkPdfLinks = MakeCheck(s, "chkPdfLinks", ".pdf Links durch .html ersetzen", {189, 68, 164, 17});
-    chkMerge = MakeCheck(s, "chkMerge", "Absätze nicht verbinden", {189, 92, 156, 17});
-    chkZoom = MakeCheck(s, "chkZoom", "Zoom-Faktor", {189, 116, 84, 17});
-    edtZoom = MakeEdit(s, "edtZoom", {291, 112, 32, 21});
-    chkXML = MakeCheck(s, "chkXML", "XML statt HTML erzeugen", {189, 140, 156, 17});
-    chkSelected = MakeCheck(s, "chkSelected", "nur markiertes Dokument", {367, 44, 140, 17});
-    chkEnc = MakeCheck(s, "chkEnc", "Text-Encoding", {368, 71, 89, 15});
-    edtEnc = MakeEdit(s, "edtEnc", {464, 69, 167, 21});
-    chkGSDevice = MakeCheck(s, "chkGSDevice", "GS-Device", {368, 94, 89, 15});
-    edtGSDevice = MakeEdit(s, "edtGSDevice", {464, 92, 168, 21});
-    chkOutPath = MakeCheck(s, "chkOutPath", "Ausgabe in", {368, 116, 89, 17});
-    edtOutDir = Place(new qm::DirectoryEdit(s), "edtOutDir", {464, 115, 169, 21});
-    chkNewFolder = MakeCheck(s, "chkNewFolder", "Neuer Ordner für jede Datei", {368, 140, 177, 17});
+    Label3 = build.make<QLabel>("Label3");
+    edtStart = build.make<QLineEdit>("edtStart");
+    Label4 = build.make<QLabel>("Label4");
+    edtEnd = build.make<QLineEdit>("edtEnd");
+    chkComplex = build.make<QCheckBox>("chkComplex");
+    chkFrames = build.make<QCheckBox>("chkFrames");
+    chkImages = build.make<QCheckBox>("chkImages");
+    chkHidden = build.make<QCheckBox>("chkHidden");
+    chkSubDirs = build.make<QCheckBox>("chkSubDirs");
+    chkPdfLinks = build.make<QCheckBox>("chkPdfLinks");
+    chkMerge = build.make<QCheckBox>("chkMerge");
+    chkZoom = build.make<QCheckBox>("chkZoom");
+    edtZoom = build.make<QLineEdit>("edtZoom");
+    chkXML = build.make<QCheckBox>("chkXML");
+    chkSelected = build.make<QCheckBox>("chkSelected");
+    chkEnc = build.make<QCheckBox>("chkEnc");
+    edtEnc = build.make<QLineEdit>("edtEnc");
+    chkGSDevice = build.make<QCheckBox>("chkGSDevice");
+    edtGSDevice = build.make<QLineEdit>("edtGSDevice");
+    chkOutPath = build.make<QCheckBox>("chkOutPath");
+    edtOutDir = build.make<qm::DirectoryEdit>("edtOutDir");
+    chkNewFolder = build.make<QCheckBox>("chkNewFolder");
     chkNewFolder->setEnabled(false);
-    JvTransparentButton25 = MakeButton(s, "JvTransparentButton25", "&Optionen", {496, 17, 78, 27});
-    btnShowLog = MakeButton(s, "btnShowLog", "Log zeigen", {574, 17, 78, 27});
-    btnHelp = MakeButton(s, "btnHelp", "&Hilfe", {606, 145, 46, 27});
+    JvTransparentButton25 = build.make<Button>("JvTransparentButton25");
+    btnShowLog = build.make<Button>("btnShowLog");
+    btnHelp = build.make<Button>("btnHelp");
 
-    pnlLog = MakePanel(Panel1, "pnlLog", {0, 206, 657, 177});
-    Memo1 = Place(new qm::LogMemo(pnlLog), "Memo1", {0, 0, 549, 153});
+    pnlLog = MakePanel(build, "pnlLog");
+    Memo1 = build.make<qm::LogMemo>("Memo1");
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
     // The log stays editable, but Tab moves on: a keyboard user is never caught in it.
     Memo1->setTabChangesFocus(true);
@@ -319,14 +319,8 @@ void TfrmMain::BuildLayout() {
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setFrameShape(QFrame::StyledPanel);
     Memo1->setFrameShadow(QFrame::Sunken);
-    btnHideLog = MakeButton(pnlLog, "btnHideLog", "Log verbergen", {559, 2, 83, 27});
-
-    // Focus: the settings by their order, then the list, then the log.
-    QWidget* order[] = {edtStart,    edtEnd,      chkComplex, chkFrames,    chkImages,  chkHidden,
-                        chkPdfLinks, chkMerge,    chkZoom,    edtZoom,      chkEnc,     edtEnc,
-                        chkXML,      edtOutDir,   chkSubDirs, chkNewFolder, chkOutPath, chkGSDevice,
-                        edtGSDevice, chkSelected, ListBox1,   Memo1};
-    for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+    btnHideLog = build.make<Button>("btnHideLog");
+    build.finish();
 
     // Drops on this window follow its own rule, and edtOutDir's: the text fields, the list and the log
     // would otherwise take them as text.
@@ -386,35 +380,14 @@ void TfrmMain::Wire() {
 }
 
 void TfrmMain::FormCreate() {
-    qm::SetWindowColor(Panel2, qm::DarkBlue());
-    qm::SetWindowColor(Panel6, qm::DarkBlue());
-    qm::SetWindowColor(Panel8, qm::DarkBlue());
-    qm::SetWindowColor(Panel4, qm::LightGreyBlue());
-    qm::SetWindowColor(pnlSettings, qm::LightGreyBlue());
-    qm::SetWindowColor(pnlLog, qm::LightGreyBlue());
-    JvStatusBar1->setBackgroundColor(qm::LightGreyBlue());
-    qm::SetWindowColor(Label1, qm::LightGreyBlue());
+    ApplyLayoutColours(this, qm::LayoutOf(qm::FormId::frmMain));
     // Registering as a drop target is setAcceptDrops in the layout.
     InitControls();
     pnlSettings->raise();
 }
 
 void TfrmMain::InitControls() {
-    struct Pair {
-        QCheckBox* box;
-        QWidget* field;
-    };
-    const Pair pairs[] = {
-        {chkEnc, edtEnc}, {chkZoom, edtZoom}, {chkOutPath, edtOutDir}, {chkGSDevice, edtGSDevice}};
-    for (const Pair& pair : pairs) {
-        const bool on = pair.box->isChecked();
-        pair.field->setEnabled(on);
-        QPalette palette = pair.field->palette();
-        palette.setColor(QPalette::Base,
-                         on ? QApplication::palette().color(QPalette::Base) : qm::OffFieldGrey());
-        pair.field->setPalette(palette);
-    }
-    chkNewFolder->setEnabled(chkOutPath->isChecked());
+    engine_->logic.InitControls();
 }
 
 void TfrmMain::chkZoomClick() {
@@ -443,41 +416,28 @@ bool TfrmMain::ProcessesReady() const {
 }
 
 void TfrmMain::JvTransparentButton21Click() {
-    ShowDialog(frmSelectFiles_, this);
+    engine_->logic.JvTransparentButton21Click();
 }
 
 void TfrmMain::JvTransparentButton22Click() {
-    const int row = ListBox1->currentRow();
-    QListWidgetItem* current = ListBox1->currentItem();
-    if (!current || !current->isSelected()) return;
-    delete ListBox1->takeItem(row);
-    ListBox1->setCurrentRow(-1);
-    ListBox1->clearSelection();
+    engine_->logic.JvTransparentButton22Click();
 }
 
 void TfrmMain::ListBox1KeyDown(int key) {
-    if (key == Qt::Key_Delete) JvTransparentButton22Click();
+    engine_->logic.ListBox1KeyDown(key == Qt::Key_Delete ? qm::kVkDelete : key);
 }
 
 void TfrmMain::JvTransparentButton23Click() {
-    ListBox1->clear();
+    engine_->logic.JvTransparentButton23Click();
 }
 
 void TfrmMain::JvTransparentButton24Click() {
     Engine& engine = *engine_;
-    engine.closeAfterPress.pressStarted();
-    qm::RunReportingErrors(this, [&engine] { engine.action().Press(); });
-    if (engine.closeAfterPress.pressReturned()) {
-        // The close came during this press: now the program may end. The window stayed usable meanwhile,
-        // so what the user changed since the close was asked for is saved as well.
-        if (JvFormStorage1) JvFormStorage1->closeAccepted();
-        hide();
-        EndProgram();
-    }
+    engine.logic.JvTransparentButton24Click([&engine] { engine.action().Press(); });
 }
 
 void TfrmMain::JvTransparentButton25Click() {
-    ShowDialog(frmOptions_, this);
+    engine_->logic.JvTransparentButton25Click();
 }
 
 void TfrmMain::JvTransparentButton26Click() {
@@ -485,56 +445,42 @@ void TfrmMain::JvTransparentButton26Click() {
 }
 
 void TfrmMain::btnShowLogClick() {
-    pnlLog->raise();
+    engine_->logic.btnShowLogClick();
 }
 
 void TfrmMain::btnHideLogClick() {
-    pnlSettings->raise();
+    engine_->logic.btnHideLogClick();
 }
 
 void TfrmMain::btnHelpClick() {
-    EcecURL(Q(ToolFolder) + kHelpFile);
+    engine_->logic.btnHelpClick(ToolFolder);
 }
 
 void TfrmMain::EcecURL(const QString& path) {
-    // A missing file is passed over in silence, as the shell's failure would be.
-    if (!QFileInfo::exists(path)) return;
-    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    engine_->OpenDocument(S(path));
 }
 
 void TfrmMain::Image1Click() {
-    ShowDialog(frmInfo_, this);
+    engine_->logic.Image1Click();
 }
 
 void TfrmMain::Timer1Timer() {
-    progress->setPosition(qm::ProgressTick(progress->position()));
+    engine_->logic.Timer1Timer();
 }
 
 void TfrmMain::Timer2Timer() {
     if (!RedirProcess) return;
-    if (!qm::IsProcessRunning(*RedirProcess)) {
-        Timer2->stop();
-        return;
-    }
-    std::string text;
-    qm::ReadPipeText(*RedirProcess, 0, text);
-    AppendLog(Q(text));
+    engine_->logic.Timer2Timer(qm::IsProcessRunning(*RedirProcess), [this] {
+        std::string text;
+        qm::ReadPipeText(*RedirProcess, 0, text);
+        return text;
+    });
 }
 
 void TfrmMain::WMDropFiles(const QStringList& paths) {
-    JvStatusBar1->setText(QString());
-    for (const QString& path : paths) {
-        QString entry;
-        if (qm::FolderExists(S(path))) {
-            entry = path + QChar(qm::HostProfile().separator) + "*pdf";
-        } else if (qm::HasPdfExtension(S(path))) {
-            entry = path;
-        } else {
-            JvStatusBar1->setText(kDropRefused);
-            return;
-        }
-        AppendEntry(entry);
-    }
+    std::vector<std::string> dropped;
+    for (const QString& path : paths) dropped.push_back(S(path));
+    engine_->logic.WMDropFiles(dropped);
 }
 
 void TfrmMain::ExecApp(const std::string& commandLine) {
@@ -542,54 +488,35 @@ void TfrmMain::ExecApp(const std::string& commandLine) {
 }
 
 void TfrmMain::StdIORedirect1OutputText(qm::TStdIORedirect&, const std::string& st) {
-    AppendLog(Q(st));
+    engine_->logic.StdIORedirect1Text(st);
 }
 
 void TfrmMain::StdIORedirect1ErrorText(qm::TStdIORedirect&, const std::string& st) {
-    AppendLog(Q(st));
+    engine_->logic.StdIORedirect1Text(st);
 }
 
 void TfrmMain::StdIORedirect1Terminate(qm::TStdIORedirect&) {
-    engine_->setConvertEnabled(true);
-    engine_->setCancelCaptionRed(false);
-    JvStatusBar1->setText(kRedirectEnded);
+    engine_->logic.StdIORedirect1Terminate();
 }
 
 void TfrmMain::DosCommand1NewLine(qm::TDosCommand&, const std::string& NewLine) {
-    AppendLog(Q(NewLine));
+    engine_->logic.StdIORedirect1Text(NewLine);
 }
 
 void TfrmMain::DosCommand1Terminated(qm::TDosCommand&) {
-    qm::AppendEndBanner(*engine_);
-}
-
-void TfrmMain::FormClose() {
-    qm::FormClose(engine_->cancelRoles());
+    engine_->logic.DosCommand1Terminated();
 }
 
 void TfrmMain::closeEvent(QCloseEvent* event) {
-    if (closing_) {
-        // Asked again while the press that the first close waits for is still running.
-        event->ignore();
-        return;
-    }
-    closing_ = true;
-    qm::RunReportingErrors(this, [this] { FormClose(); });
-    if (engine_->closeAfterPress.closeNow()) {
-        // The program ends once the window has gone: after the settings store has saved, and after the
-        // user has read any error that the save reported.
+    if (engine_->logic.CloseRequested(engine_->cancelRoles()))
         event->accept();
-    } else {
-        // The window stays, with its status text, until the Convert action has returned; the close is
-        // still not vetoed, so the settings are saved now, as for any allowed close.
+    else
         event->ignore();
-        if (JvFormStorage1) JvFormStorage1->closeAccepted();
-    }
 }
 
 void TfrmMain::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
-    if (closing_ && !event->spontaneous()) EndProgram();
+    engine_->logic.FormHidden(!event->spontaneous());
 }
 
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {

@@ -166,7 +166,6 @@ class TfrmMain : public QWidget {
   private:
     void BuildLayout();
     void Wire();
-    void FormClose();
 
     struct Engine;
     std::unique_ptr<Engine> engine_;
@@ -174,7 +173,6 @@ class TfrmMain : public QWidget {
     TfrmOptions* frmOptions_ = nullptr;
     TfrmInfo* frmInfo_ = nullptr;
     TformTerminate* formTerminate_ = nullptr;
-    bool closing_ = false;  // the close was asked for; the program ends when the running press returns
 
   public:
     // The per-user key that the settings store keeps the window's values in.

@@ -6,46 +6,28 @@
 #include <QListWidget>
 #include <QPushButton>
 
-#include <string>
+#include <optional>
 
-#include "conversion/profile.h"
 #include "ui/DialogShowing.h"
+#include "ui/LayoutBuilder.h"
+#include "ui/QtControls.h"
+#include "widgets/Dialogs.h"
 
 TfrmSelectFiles::TfrmSelectFiles(QWidget* mainWindow) : QWidget(nullptr), mainWindow_(mainWindow) {
-    setObjectName(QStringLiteral("frmSelectFiles"));
-    setWindowTitle(QStringLiteral("Ordner und Dateien"));
-    SetUpDialogWindow(this, 308, 119);
+    const qm::WindowLayout& layout = qm::LayoutOf(qm::FormId::frmSelectFiles);
+    LayoutBuilder build(this, layout);
+    SetUpDialogWindow(this, layout.clientWidth, layout.clientHeight);
 
-    Label1 = new QLabel(QStringLiteral("Geben Sie einen Dateinamen oder Ordner an:"), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(19, 15, 216, 13);
-
-    edtFilename = new QLineEdit(this);
-    edtFilename->setObjectName(QStringLiteral("edtFilename"));
-    edtFilename->setGeometry(22, 38, 177, 21);
+    Label1 = build.make<QLabel>("Label1");
+    edtFilename = build.make<QLineEdit>("edtFilename");
     // Like every plain field it takes no drops: a dragged file would come in as a "file://" address.
     edtFilename->setAcceptDrops(false);
-
-    btnOK = new QPushButton(QStringLiteral("&OK"), this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setGeometry(24, 79, 75, 25);
+    btnOK = build.make<QPushButton>("btnOK");
     btnOK->setDefault(true);
-
-    btnCancel = new QPushButton(QStringLiteral("&Abbrechen"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    btnCancel->setGeometry(128, 79, 75, 25);
-
-    Button1 = new QPushButton(QStringLiteral("&Suchen"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setGeometry(222, 37, 65, 25);
-
-    setTabOrder(edtFilename, btnOK);
-    setTabOrder(btnOK, btnCancel);
-    setTabOrder(btnCancel, Button1);
+    btnCancel = build.make<QPushButton>("btnCancel");
+    Button1 = build.make<QPushButton>("Button1");
+    build.finish();
     edtFilename->setFocus();
-
-    OpenDialog1.fileName = QStringLiteral("*.pdf");
-    OpenDialog1.mustExist = false;
 
     connect(Button1, &QPushButton::clicked, this,
             [this] { qm::RunReportingErrors(this, [this] { Button1Click(); }); });
@@ -55,26 +37,49 @@ TfrmSelectFiles::TfrmSelectFiles(QWidget* mainWindow) : QWidget(nullptr), mainWi
             [this] { qm::RunReportingErrors(this, [this] { btnCancelClick(); }); });
 }
 
+struct TfrmSelectFiles::Controls {
+    explicit Controls(TfrmSelectFiles& w)
+        : edtFilename(w.edtFilename),
+          edtFilenameFocus(w.edtFilename),
+          btnOK(w.btnOK),
+          picker(&w),
+          messages(&w),
+          window(&w),
+          logic({edtFilename, edtFilenameFocus, btnOK, picker, messages, window}) {}
+
+    qm::QtTextField edtFilename;
+    qm::QtFocus edtFilenameFocus;
+    qm::QtFocus btnOK;
+    qm::QtFilePicker picker;
+    qm::QtMessageBox messages;
+    qm::QtWindow window;
+    std::optional<qm::QtEntryList> entries;
+    qm::TfrmSelectFilesLogic logic;
+};
+
+TfrmSelectFiles::~TfrmSelectFiles() = default;
+
+qm::TfrmSelectFilesLogic& TfrmSelectFiles::logic() {
+    return qm::MadeAtFirstUse(controls_, *this).logic;
+}
+
+void TfrmSelectFiles::setEntryList(QListWidget* list) {
+    Controls& controls = qm::MadeAtFirstUse(controls_, *this);
+    controls.entries.reset();
+    if (list != nullptr) controls.entries.emplace(list);
+    controls.logic.setEntryList(controls.entries ? &*controls.entries : nullptr);
+}
+
 void TfrmSelectFiles::Button1Click() {
-    OpenDialog1.fileName = QStringLiteral("*.pdf");
-    if (const auto chosen = qm::PickOpenFile(this, OpenDialog1)) edtFilename->setText(*chosen);
-    // Either way Enter now adds what the field holds.
-    btnOK->setFocus();
+    logic().Button1Click();
 }
 
 void TfrmSelectFiles::btnOKClick() {
-    const QString text = edtFilename->text();
-    if (!qm::IsPdfFileName(qm::HostProfile(), text.toStdString())) {
-        qm::ShowError(this, QString::fromUtf8(kNotAPdfEntryMessage));
-        edtFilename->setFocus();
-        return;
-    }
-    if (entryList_ != nullptr) entryList_->addItem(text);
-    close();
+    logic().btnOKClick();
 }
 
 void TfrmSelectFiles::btnCancelClick() {
-    close();
+    logic().btnCancelClick();
 }
 
 void TfrmSelectFiles::keyPressEvent(QKeyEvent* event) {

@@ -4,24 +4,24 @@
 
 #include <QWidget>
 
-#include "widgets/Dialogs.h"
+#include <memory>
+
+#include "window_logic/select_files_logic.h"
 
 class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
 
-inline constexpr char kNotAPdfEntryMessage[] =
-    "Sie müssen eine PDF-Datei oder einen Pfad mit der Endung \"*.pdf\" angeben";
-
 class TfrmSelectFiles : public QWidget {
     Q_OBJECT
   public:
     // Created hidden; `mainWindow` is where the dialog is first centred, not its parent.
     explicit TfrmSelectFiles(QWidget* mainWindow);
+    ~TfrmSelectFiles() override;
 
     // The list an accepted entry is appended to.
-    void setEntryList(QListWidget* list) { entryList_ = list; }
+    void setEntryList(QListWidget* list);
     QWidget* mainWindow() const { return mainWindow_; }
 
     QLabel* Label1;
@@ -29,7 +29,6 @@ class TfrmSelectFiles : public QWidget {
     QPushButton* btnOK;
     QPushButton* btnCancel;
     QPushButton* Button1;
-    qm::OpenFileRequest OpenDialog1;
 
   public slots:
     void Button1Click();
@@ -40,6 +39,10 @@ class TfrmSelectFiles : public QWidget {
     void keyPressEvent(QKeyEvent* event) override;
 
   private:
+    // The window logic on this dialog's controls, made at first use, once the controls stand.
+    struct Controls;
+    qm::TfrmSelectFilesLogic& logic();
+
     QWidget* mainWindow_;
-    QListWidget* entryList_ = nullptr;
+    std::unique_ptr<Controls> controls_;
 };

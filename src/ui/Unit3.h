@@ -16,6 +16,7 @@ class QPushButton;
 class QtSettingsStore;
 
 namespace qm {
+class TfrmOptionsLogic;
 class FilenameEdit;
 class TextSpinBox;
 class KeyStore;
@@ -55,7 +56,12 @@ class TfrmOptions : public QWidget {
     void keyPressEvent(QKeyEvent* event) override;
 
   private:
+    // The window logic on this dialog, made at first use.
+    struct Controls;
+    qm::TfrmOptionsLogic& logic();
+
     QWidget* mainWindow_;
+    std::unique_ptr<Controls> controls_;
     // Last, so that it goes first and makes its destroy-time save while the controls still stand.
     std::unique_ptr<QtSettingsStore> JvFormStorage1;
 };

@@ -4,8 +4,8 @@
 #include <QLabel>
 #include <QTimer>
 
+#include "ui/LayoutBuilder.h"
 #include "widgets/CaptionLabel.h"
-#include "widgets/Colours.h"
 #include "widgets/Fonts.h"
 #include "widgets/GradientProgressBar.h"
 
@@ -21,27 +21,19 @@ TformTerminate::TformTerminate(QWidget* mainWindow, std::function<bool()> proces
               Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint),
       mainWindow_(mainWindow),
       rule_(std::move(processReady)) {
-    setObjectName("formTerminate");
-    setWindowTitle(QString::fromUtf8(kTerminateCaption));
+    const qm::WindowLayout& layout = qm::LayoutOf(qm::FormId::formTerminate);
+    LayoutBuilder build(this, layout);
     setModal(false);
-    setFixedSize(382, 85);
+    setFixedSize(layout.clientWidth, layout.clientHeight);
     setFont(qm::DialogFont());
-    qm::SetWindowColor(this, qm::LightGreyBlue());
 
-    JvgProgress1 = new qm::GradientProgressBar(this);
-    JvgProgress1->setObjectName("JvgProgress1");
-    JvgProgress1->setGeometry(16, 16, 350, 17);
+    JvgProgress1 = build.make<qm::GradientProgressBar>("JvgProgress1");
     JvgProgress1->setRange(0, 100);
     JvgProgress1->setBarColors(kGreen, kYellow);
     JvgProgress1->setBackgroundColors(Qt::black, kGreen);
-
-    Label1 = new qm::CaptionLabel(QString::fromUtf8(kTerminateText), this);
-    Label1->setObjectName("Label1");
-    QFont bold = qm::DialogFont();
-    bold.setBold(true);
-    Label1->setFont(bold);
-    Label1->setAlignment(Qt::AlignCenter);
-    Label1->setGeometry(8, 48, 366, 16);
+    Label1 = build.make<qm::CaptionLabel>("Label1");
+    build.finish();
+    ApplyLayoutColours(this, layout);
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName("Timer1");

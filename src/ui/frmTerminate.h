@@ -14,9 +14,6 @@ namespace qm {
 class GradientProgressBar;
 }
 
-inline constexpr char kTerminateCaption[] = "Bitte warten...";
-inline constexpr char kTerminateText[] = "Beende laufende Prozesse. Das kann einige Zeit dauern....";
-
 class TformTerminate : public QDialog, public qm::WaitDialog {
     Q_OBJECT
   public:

@@ -8,12 +8,12 @@
 #include <QPushButton>
 
 #include "ui/DialogShowing.h"
-#include "widgets/Colours.h"
+#include "ui/LayoutBuilder.h"
+#include "ui/QtControls.h"
 #include "widgets/Dialogs.h"
 #include "widgets/SecretPanel.h"
 #include "widgets/ShadowLabel.h"
-
-bool CreditsArmed = false;
+#include "window_logic/credits_roll.h"
 
 // Outside any namespace, as the resource's registration function is a global one. The pictures live in
 // the window library, which is linked statically: nothing else would pull them in.
@@ -26,92 +26,55 @@ static void LoadPictures() {
 
 namespace {
 
-QLabel* MakePicture(QWidget* parent, const char* name, const char* file, QRect place) {
-    auto* picture = new QLabel(parent);
-    picture->setObjectName(QString::fromLatin1(name));
-    picture->setGeometry(place);
+QLabel* MakePicture(LayoutBuilder& build, std::string_view name) {
+    auto* picture = build.make<QLabel>(name);
     picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    picture->setPixmap(QPixmap(QString::fromLatin1(file)));
+    picture->setPixmap(build.picture(name));
     return picture;
 }
 
-qm::ShadowLabel* MakeLabel(qm::SecretPanel* panel, const char* name, const QString& text, QPoint place) {
-    auto* label = new qm::ShadowLabel(text, panel);
-    label->setObjectName(QString::fromLatin1(name));
-    label->move(place);
-    return label;
-}
+// The information panel's roll as the window logic starts and stops it.
+class QtCreditsPanel : public qm::CreditsPanel {
+  public:
+    explicit QtCreditsPanel(qm::SecretPanel* panel) : panel_(panel) {}
+    void setActive(bool active) override { panel_->setActive(active); }
 
-// A one-line label centred on the box the layout gives it: the layout's boxes are centred in the panel,
-// and a text of another width left at the box's left edge would stand visibly off the middle.
-qm::ShadowLabel* MakeCentredLabel(qm::SecretPanel* panel, const char* name, const QString& text, QRect box) {
-    qm::ShadowLabel* label = MakeLabel(panel, name, text, box.topLeft());
-    label->move(box.left() + (box.width() - label->width()) / 2, box.top());
-    return label;
-}
-
-const QStringList& RollLines() {
-    static const QStringList lines = {
-        QStringLiteral("Greetings from Quillmere!"),
-        QString(),
-        QStringLiteral("Thanks to:"),
-        QString(),
-        QStringLiteral("Qt"),
-        QStringLiteral("Poppler"),
-        QStringLiteral("Xpdf"),
-        QStringLiteral("Ghostscript"),
-        QStringLiteral("Debian"),
-        QString(),
-        QStringLiteral("an last but not least:"),
-        QStringLiteral("everyone who uses Quillmere"),
-    };
-    return lines;
-}
+  private:
+    qm::SecretPanel* panel_;
+};
 
 }  // namespace
 
 TfrmInfo::TfrmInfo(QWidget* mainWindow) : QWidget(nullptr), mainWindow_(mainWindow) {
     LoadPictures();
-    setObjectName(QStringLiteral("frmInfo"));
-    setWindowTitle(QStringLiteral("Info"));
-    SetUpDialogWindow(this, 416, 290);
+    const qm::WindowLayout& layout = qm::LayoutOf(qm::FormId::frmInfo);
+    LayoutBuilder build(this, layout);
+    SetUpDialogWindow(this, layout.clientWidth, layout.clientHeight);
     QIcon icon;
     icon.addFile(QStringLiteral(":/info-icon-32.png"), QSize(32, 32));
     icon.addFile(QStringLiteral(":/info-icon-16.png"), QSize(16, 16));
     setWindowIcon(icon);
-    qm::SetWindowColor(this, qm::DarkBlue());
 
-    Image1 = MakePicture(this, "Image1", ":/info-upright.png", {10, 10, 51, 221});
-    Image2 = MakePicture(this, "Image2", ":/info-badge.png", {15, 15, 41, 16});
+    Image1 = MakePicture(build, "Image1");
+    Image2 = MakePicture(build, "Image2");
 
-    SecretPanel1 = new qm::SecretPanel(this);
-    SecretPanel1->setObjectName(QStringLiteral("SecretPanel1"));
-    SecretPanel1->setGeometry(67, 15, 343, 226);
-    SecretPanel1->setBackgroundColor(qm::LightGreyBlue());
-    SecretPanel1->setLines(RollLines());
-    SecretPanel1->setGlyph(QPixmap(QStringLiteral(":/credits.png")));
-    SecretPanel1->setInterval(30);
-    SecretPanel1->setCycled(true);
+    SecretPanel1 = build.make<qm::SecretPanel>("SecretPanel1");
+    SecretPanel1->setLines(qm::RollLines());
+    SecretPanel1->setGlyph(build.picture("SecretPanel1"));
+    SecretPanel1->setInterval(qm::kRollInterval);
+    SecretPanel1->setCycled(qm::kRollCycled);
 
-    RxLabel1 = MakeCentredLabel(SecretPanel1, "RxLabel1", QStringLiteral("Quillmere 0.1"), {125, 10, 97, 13});
-    RxLabel6 =
-        MakeCentredLabel(SecretPanel1, "RxLabel6", QStringLiteral("www.kestrova.example"), {136, 77, 75, 13});
-    RxLabel4 = MakeCentredLabel(SecretPanel1, "RxLabel4", QStringLiteral("Geschrieben in C++ mit Qt 6"),
-                                {117, 98, 121, 13});
-    RxLabel5 = MakeLabel(SecretPanel1, "RxLabel5",
-                         QStringLiteral("Zusätzliche Komponenten:\n"
-                                        "Qt (www.qt.io)\n"
-                                        "pdftohtml (poppler.freedesktop.org)\n"
-                                        "Dank an Gueorgui Ovtcharov, Rainer Dorsch, Poppler-Entwickler\n"
-                                        "für das vorzügliche Tool.\n"
-                                        "Dank an Glyph & Cog für die PDF-Bibliothek Xpdf\n"
-                                        "(www.xpdfreader.com)"),
-                         {5, 122});
+    // The first three labels stand centred on their places: those are centred in the panel, and a text of
+    // another width left at the place's left edge would stand visibly off the middle.
+    RxLabel1 = build.make<qm::ShadowLabel>("RxLabel1");
+    RxLabel6 = build.make<qm::ShadowLabel>("RxLabel6");
+    RxLabel4 = build.make<qm::ShadowLabel>("RxLabel4");
+    RxLabel5 = build.make<qm::ShadowLabel>("RxLabel5");
 
-    btnOK = new QPushButton(QStringLiteral("OK"), this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setGeometry(170, 246, 75, 25);
+    btnOK = build.make<QPushButton>("btnOK");
     btnOK->setDefault(true);
+    build.finish();
+    ApplyLayoutColours(this, layout);
     btnOK->setFocus();
 
     connect(SecretPanel1, &qm::SecretPanel::doubleClicked, this,
@@ -123,39 +86,57 @@ TfrmInfo::TfrmInfo(QWidget* mainWindow) : QWidget(nullptr), mainWindow_(mainWind
     for (QWidget* child : findChildren<QWidget*>()) child->installEventFilter(this);
 }
 
+struct TfrmInfo::Controls {
+    explicit Controls(TfrmInfo& w) : SecretPanel1(w.SecretPanel1), window(&w), logic(SecretPanel1, window) {}
+
+    QtCreditsPanel SecretPanel1;
+    qm::QtWindow window;
+    qm::TfrmInfoLogic logic;
+};
+
+TfrmInfo::~TfrmInfo() = default;
+
+qm::TfrmInfoLogic& TfrmInfo::logic() {
+    return qm::MadeAtFirstUse(controls_, *this).logic;
+}
+
 void TfrmInfo::FormKeyDown(const QKeyEvent* event) {
-    Qt::KeyboardModifiers held =
-        event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
-    // Whether a modifier key's own press already counts it differs between window systems.
+    const Qt::KeyboardModifiers held = event->modifiers();
+    qm::ModifierKey pressed = qm::ModifierKey::None;
     switch (event->key()) {
         case Qt::Key_Shift:
-            held |= Qt::ShiftModifier;
+            pressed = qm::ModifierKey::Shift;
             break;
         case Qt::Key_Control:
-            held |= Qt::ControlModifier;
+            pressed = qm::ModifierKey::Ctrl;
             break;
         case Qt::Key_Alt:
-            held |= Qt::AltModifier;
+            pressed = qm::ModifierKey::Alt;
             break;
         default:
             break;
     }
-    CreditsArmed = held == (Qt::ControlModifier | Qt::AltModifier);
+    logic().FormKeyDown({.shift = held.testFlag(Qt::ShiftModifier),
+                         .ctrl = held.testFlag(Qt::ControlModifier),
+                         .alt = held.testFlag(Qt::AltModifier)},
+                        pressed);
 }
 
 void TfrmInfo::SecretPanel1DblClick() {
-    if (CreditsArmed) SecretPanel1->setActive(true);
+    logic().SecretPanel1DblClick();
 }
 
 void TfrmInfo::btnOKClick() {
-    close();
+    logic().btnOKClick();
 }
 
 void TfrmInfo::FormClose() {
-    SecretPanel1->setActive(false);
+    logic().FormClose();
 }
 
-void TfrmInfo::FormShow() {}
+void TfrmInfo::FormShow() {
+    logic().FormShow();
+}
 
 bool TfrmInfo::eventFilter(QObject* watched, QEvent* event) {
     // A key that a child passes up to the window comes by twice; setting the flag again changes nothing.

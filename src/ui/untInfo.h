@@ -4,6 +4,10 @@
 
 #include <QWidget>
 
+#include <memory>
+
+#include "window_logic/info_logic.h"
+
 class QLabel;
 class QPushButton;
 
@@ -12,15 +16,12 @@ class SecretPanel;
 class ShadowLabel;
 }  // namespace qm
 
-// Whether the last key pressed in the info dialog came with exactly Ctrl and Alt held. One value for the
-// whole program: it outlives the dialog's closing.
-extern bool CreditsArmed;
-
 class TfrmInfo : public QWidget {
     Q_OBJECT
   public:
     // Created hidden; `mainWindow` is where the dialog is first centred, not its parent.
     explicit TfrmInfo(QWidget* mainWindow);
+    ~TfrmInfo() override;
 
     QWidget* mainWindow() const { return mainWindow_; }
 
@@ -48,5 +49,10 @@ class TfrmInfo : public QWidget {
     void closeEvent(QCloseEvent* event) override;
 
   private:
+    // The window logic on this dialog's controls, made at first use, once the controls stand.
+    struct Controls;
+    qm::TfrmInfoLogic& logic();
+
     QWidget* mainWindow_;
+    std::unique_ptr<Controls> controls_;
 };

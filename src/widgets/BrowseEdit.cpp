@@ -8,18 +8,24 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "widgets/Dialogs.h"
+#include "window_logic/path_fields.h"
 
 namespace qm {
 namespace {
 
-// Only the first dropped item counts, and only when it is a local file or folder.
-QString FirstLocalPath(const QMimeData* data) {
+// The path the drop offers; empty when it offers none.
+QString DroppedPath(const QMimeData* data) {
     if (data == nullptr || !data->hasUrls()) return QString();
-    const QList<QUrl> urls = data->urls();
-    if (urls.isEmpty() || !urls.front().isLocalFile()) return QString();
-    return urls.front().toLocalFile();
+    std::vector<DroppedItem> items;
+    for (const QUrl& url : data->urls())
+        items.push_back({url.isLocalFile(), url.toLocalFile().toStdString()});
+    const std::optional<std::string> path = qm::OfferedPath(items);
+    return path ? QString::fromStdString(*path) : QString();
 }
 
 }  // namespace
@@ -57,13 +63,12 @@ void BrowseEdit::resizeEvent(QResizeEvent* event) {
 
 void BrowseEdit::changeEvent(QEvent* event) {
     QLineEdit::changeEvent(event);
-    // A greyed field is no drop target: a drop there goes to the window beneath, as on any other spot.
-    if (event->type() == QEvent::EnabledChange) setAcceptDrops(isEnabled());
+    if (event->type() == QEvent::EnabledChange) setAcceptDrops(PathFieldTakesDrops(isEnabled()));
 }
 
 // The line edit's own drop handling would insert the dropped URLs as text; only paths are taken here.
 void BrowseEdit::dragEnterEvent(QDragEnterEvent* event) {
-    const QString path = FirstLocalPath(event->mimeData());
+    const QString path = DroppedPath(event->mimeData());
     if (path.isEmpty() || !takesDropped(path)) {
         event->ignore();
         return;
@@ -72,7 +77,7 @@ void BrowseEdit::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void BrowseEdit::dragMoveEvent(QDragMoveEvent* event) {
-    const QString path = FirstLocalPath(event->mimeData());
+    const QString path = DroppedPath(event->mimeData());
     if (path.isEmpty() || !takesDropped(path)) {
         event->ignore();
         return;
@@ -81,7 +86,7 @@ void BrowseEdit::dragMoveEvent(QDragMoveEvent* event) {
 }
 
 void BrowseEdit::dropEvent(QDropEvent* event) {
-    const QString path = FirstLocalPath(event->mimeData());
+    const QString path = DroppedPath(event->mimeData());
     if (path.isEmpty() || !takesDropped(path)) {
         event->ignore();
         return;

@@ -1,15 +1,13 @@
 #pragma once
-// The program's colours, given in the Windows colour encoding (blue * 65536 + green * 256 + red).
+// The program's colours as Qt colours; their values stand in window_logic/colours.h.
 
 #include <QColor>
+
+#include "window_logic/colours.h"
 
 class QWidget;
 
 namespace qm {
-
-inline constexpr unsigned kDarkBlue = 8804156;        // 60, 87, 134: banner, strips, info dialog
-inline constexpr unsigned kLightGreyBlue = 15590881;  // 225, 229, 237: panels, status bar, wait dialog
-inline constexpr unsigned kOffFieldGrey = 15790838;   // 246, 242, 240: a dependent field switched off
 
 // Only the low three bytes count; the high byte of a Windows colour names system colours, not used here.
 QColor WindowsColor(unsigned value);

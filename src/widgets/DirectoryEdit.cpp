@@ -5,6 +5,7 @@
 #include <QToolButton>
 
 #include "widgets/Dialogs.h"
+#include "window_logic/path_fields.h"
 
 namespace qm {
 
@@ -14,8 +15,7 @@ DirectoryEdit::DirectoryEdit(QWidget* parent) : BrowseEdit(parent) {
 
 QString DirectoryEdit::startFolder() const {
     const QString folder = text();
-    if (!folder.isEmpty() && QFileInfo(folder).isDir()) return folder;
-    return QStringLiteral("/");
+    return QString::fromStdString(FolderPickerStart(folder.toStdString(), QFileInfo(folder).isDir()));
 }
 
 void DirectoryEdit::browse() {
@@ -23,8 +23,7 @@ void DirectoryEdit::browse() {
 }
 
 QString DirectoryEdit::droppedText(const QString& path) const {
-    if (QFileInfo(path).isDir()) return path;
-    return path.left(path.lastIndexOf(QLatin1Char('/')) + 1);
+    return QString::fromStdString(FolderFieldText(path.toStdString(), QFileInfo(path).isDir()));
 }
 
 }  // namespace qm

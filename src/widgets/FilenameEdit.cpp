@@ -4,6 +4,8 @@
 #include <QStyle>
 #include <QToolButton>
 
+#include "window_logic/path_fields.h"
+
 namespace qm {
 
 FilenameEdit::FilenameEdit(QWidget* parent)
@@ -14,20 +16,18 @@ FilenameEdit::FilenameEdit(QWidget* parent)
 }
 
 OpenFileRequest FilenameEdit::pickerRequest() const {
+    const FileQuestion question = FilePickerStart(text().toStdString(), [](const std::string& folder) {
+        return QFileInfo(QString::fromStdString(folder)).isDir();
+    });
     OpenFileRequest request;
-    const QString current = text();
-    const int slash = current.lastIndexOf(QLatin1Char('/'));
-    if (slash >= 0) {
-        const QString folder = slash == 0 ? QStringLiteral("/") : current.left(slash);
-        if (QFileInfo(folder).isDir()) request.startFolder = folder;
-    }
-    request.fileName = current.mid(slash + 1);
+    request.startFolder = QString::fromStdString(question.startFolder);
+    request.fileName = QString::fromStdString(question.fileName);
     request.filters = filters_;
     return request;
 }
 
 bool FilenameEdit::takesDropped(const QString& path) const {
-    return !QFileInfo(path).isDir();
+    return FileFieldTakes(QFileInfo(path).isDir());
 }
 
 void FilenameEdit::browse() {

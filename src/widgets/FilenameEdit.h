@@ -30,7 +30,6 @@ class FilenameEdit : public BrowseEdit {
 
   protected:
     QString droppedText(const QString& path) const override { return path; }
-    // A program is a file: a folder dropped here would only make every later conversion fail.
     bool takesDropped(const QString& path) const override;
 
   private:

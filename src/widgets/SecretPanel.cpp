@@ -4,21 +4,25 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <optional>
 
 #include "widgets/Colours.h"
+#include "window_logic/credits_roll.h"
 
 namespace qm {
 namespace {
 
-constexpr int kGlyphMargin = 4;  // between the bevel and the picture, and between picture and text
+Rect ToRect(const QRect& r) {
+    return {r.left(), r.top(), r.width(), r.height()};
+}
 
 }  // namespace
 
-SecretPanel::SecretPanel(QWidget* parent) : QFrame(parent) {
+SecretPanel::SecretPanel(QWidget* parent) : QFrame(parent), cycled_(kRollCycled) {
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
     setLineWidth(1);
     setAutoFillBackground(true);
-    timer_.setInterval(30);
+    timer_.setInterval(kRollInterval);
     connect(&timer_, &QTimer::timeout, this, &SecretPanel::step);
 }
 
@@ -45,9 +49,15 @@ void SecretPanel::setActive(bool active) {
     update();
 }
 
-void SecretPanel::setLines(const QStringList& lines) {
-    lines_ = lines;
-    offset_ = std::min(offset_, rollLength() - 1);
+QStringList SecretPanel::lines() const {
+    QStringList lines;
+    for (const std::string& line : lines_) lines << QString::fromStdString(line);
+    return lines;
+}
+
+void SecretPanel::setLines(std::vector<std::string> lines) {
+    lines_ = std::move(lines);
+    offset_ = RollOffsetWithin(offset_, rollLength());
     update();
 }
 
@@ -64,32 +74,21 @@ void SecretPanel::setBackgroundColor(const QColor& color) {
     SetWindowColor(this, color);
 }
 
-QStringList SecretPanel::shownLines() const {
-    QStringList shown = lines_;
-    while (!shown.isEmpty() && shown.front().trimmed().isEmpty()) shown.pop_front();
-    return shown;
+std::vector<std::string> SecretPanel::shownLines() const {
+    return ShownRollLines(lines_);
 }
 
 int SecretPanel::rollLength() const {
-    const int block = static_cast<int>(shownLines().size()) * fontMetrics().height();
-    return std::max(1, contentsRect().height() + block);
-}
-
-QRect SecretPanel::textArea() const {
-    QRect area = contentsRect();
-    if (!glyph_.isNull()) area.setLeft(area.left() + kGlyphMargin + glyph_.width() + kGlyphMargin);
-    return area;
+    return RollLength(contentsRect().height(), static_cast<int>(shownLines().size()), fontMetrics().height());
 }
 
 void SecretPanel::step() {
-    ++offset_;
-    if (offset_ >= rollLength()) {
-        if (!cycled_) {
-            setActive(false);
-            return;
-        }
-        offset_ = 0;
+    const std::optional<int> next = NextRollOffset(offset_, rollLength(), cycled_);
+    if (!next) {
+        setActive(false);
+        return;
     }
+    offset_ = *next;
     update();
     emit scrolled(offset_);
 }
@@ -100,20 +99,18 @@ void SecretPanel::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     const QRect contents = contentsRect();
     painter.setClipRect(contents);
-    if (!glyph_.isNull()) {
-        const int top = contents.top() + (contents.height() - glyph_.height()) / 2;
-        painter.drawPixmap(contents.left() + kGlyphMargin, top, glyph_);
-    }
-    const QRect area = textArea();
+    // A null picture is 0 by 0: the text then takes the whole width.
+    const RollPlaces places = PlaceRoll(ToRect(contents), glyph_.width(), glyph_.height());
+    if (!glyph_.isNull()) painter.drawPixmap(places.glyph.left, places.glyph.top, glyph_);
     const int lineHeight = fontMetrics().height();
-    int top = contents.bottom() + 1 - offset_;
     painter.setPen(palette().color(QPalette::WindowText));
-    for (const QString& line : shownLines()) {
-        if (top + lineHeight > contents.top() && top <= contents.bottom()) {
-            painter.drawText(QRect(area.left(), top, area.width(), lineHeight),
-                             Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, line);
-        }
-        top += lineHeight;
+    const std::vector<std::string> shown = shownLines();
+    for (int i = 0; i < static_cast<int>(shown.size()); ++i) {
+        const int top = RollLineTop(contents.height(), offset_, i, lineHeight);
+        if (!RollLineShows(top, lineHeight, contents.height())) continue;
+        painter.drawText(QRect(places.text.left, contents.top() + top, places.text.width, lineHeight),
+                         Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine,
+                         QString::fromStdString(shown[static_cast<std::size_t>(i)]));
     }
 }
 

@@ -12,6 +12,9 @@
 #include <QTimer>
 #include <QVector>
 
+#include <string>
+#include <vector>
+
 namespace qm {
 
 class SecretPanel : public QFrame {
@@ -22,11 +25,11 @@ class SecretPanel : public QFrame {
     bool active() const { return active_; }
     void setActive(bool active);
 
-    QStringList lines() const { return lines_; }
-    void setLines(const QStringList& lines);
+    QStringList lines() const;
+    void setLines(std::vector<std::string> lines);
     QPixmap glyph() const { return glyph_; }
     void setGlyph(const QPixmap& glyph);
-    int interval() const { return timer_.interval(); }  // milliseconds per pixel; 30 at first
+    int interval() const { return timer_.interval(); }  // milliseconds per pixel; kRollInterval at first
     void setInterval(int milliseconds);
     bool cycled() const { return cycled_; }  // start again after the end; on at first
     void setCycled(bool cycled) { cycled_ = cycled; }
@@ -50,12 +53,11 @@ class SecretPanel : public QFrame {
 
   private:
     void step();
-    QStringList shownLines() const;
-    QRect textArea() const;
+    std::vector<std::string> shownLines() const;
 
     bool active_ = false;
-    bool cycled_ = true;
-    QStringList lines_;
+    bool cycled_;
+    std::vector<std::string> lines_;
     QPixmap glyph_;
     QTimer timer_;
     int offset_ = 0;

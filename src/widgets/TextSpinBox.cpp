@@ -1,5 +1,7 @@
 #include "widgets/TextSpinBox.h"
 
+#include "window_logic/options_logic.h"
+
 namespace qm {
 
 TextSpinBox::TextSpinBox(QWidget* parent) : QSpinBox(parent) {}
@@ -9,11 +11,7 @@ QString TextSpinBox::storedText() const {
 }
 
 void TextSpinBox::setStoredText(const QString& text) {
-    // Only plain decimal digits count: "+3", " 3" or "0x3" are not what the box ever wrote.
-    bool isNumber = !text.isEmpty();
-    for (const QChar c : text) isNumber = isNumber && c >= QLatin1Char('0') && c <= QLatin1Char('9');
-    const int number = isNumber && text.size() <= 9 ? text.toInt() : minimum() - 1;
-    setValue(number >= minimum() && number <= maximum() ? number : minimum());
+    setValue(NumberFromStoredText(text.toStdString(), minimum(), maximum()));
 }
 
 }  // namespace qm

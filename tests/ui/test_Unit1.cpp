@@ -15,6 +15,7 @@
 #include <QtTest>
 
 #include "conversion/profile.h"
+#include "layout_support.h"
 #include "settings/memory_key_store.h"
 #include "settings/secret_store.h"
 #include "ui/Forms.h"
@@ -96,74 +97,10 @@ class TestUnit1 : public QObject {
     Q_OBJECT
 
   private slots:
-    void layout_data() {
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<QString>("parent");
-        QTest::addColumn<QRect>("geometry");
-        struct Row {
-            const char* name;
-            const char* parent;
-            QRect geometry;
-        };
-        const Row rows[] = {
-            {"Panel2", "frmMain", {0, 0, 662, 75}},
-            {"Image1", "Panel2", {0, 0, 662, 75}},
-            {"JvImage1", "Panel2", {232, 30, 185, 27}},
-            {"JvStatusBar1", "frmMain", {0, 441, 662, 19}},
-            {"Panel6", "frmMain", {654, 75, 8, 366}},
-            {"Panel1", "frmMain", {0, 75, 654, 366}},
-            {"Panel7", "Panel1", {0, 0, 654, 182}},
-            {"Label1", "Panel3", {0, 0, 654, 13}},
-            {"ListBox1", "Panel3", {0, 13, 557, 169}},
-            {"Panel4", "Panel3", {557, 13, 97, 169}},
-            {"JvTransparentButton21", "Panel4", {0, 1, 94, 33}},
-            {"JvTransparentButton22", "Panel4", {0, 33, 94, 33}},
-            {"JvTransparentButton23", "Panel4", {1, 65, 94, 33}},
-            {"JvTransparentButton26", "Panel4", {2, 102, 94, 33}},
-            {"JvTransparentButton24", "Panel4", {1, 135, 94, 33}},
-            {"Panel8", "Panel1", {0, 182, 654, 8}},
-            {"pnlSettings", "Panel1", {0, 190, 654, 176}},
-            {"pnlLog", "Panel1", {0, 206, 657, 177}},
-            {"Memo1", "pnlLog", {0, 0, 549, 153}},
-            {"btnHideLog", "pnlLog", {559, 2, 83, 27}},
-            {"progress", "pnlSettings", {0, 0, 657, 15}},
-            {"Label3", "pnlSettings", {13, 30, 30, 26}},
-            {"edtStart", "pnlSettings", {53, 32, 33, 21}},
-            {"Label4", "pnlSettings", {94, 35, 13, 13}},
-            {"edtEnd", "pnlSettings", {116, 32, 32, 21}},
-            {"chkComplex", "pnlSettings", {13, 68, 145, 17}},
-            {"chkFrames", "pnlSettings", {13, 92, 145, 17}},
-            {"chkImages", "pnlSettings", {13, 116, 92, 17}},
-            {"chkHidden", "pnlSettings", {13, 140, 156, 17}},
-            {"chkSubDirs", "pnlSettings", {189, 42, 140, 17}},
-            {"chkPdfLinks", "pnlSettings", {189, 68, 164, 17}},
-            {"chkMerge", "pnlSettings", {189, 92, 156, 17}},
-            {"chkZoom", "pnlSettings", {189, 116, 84, 17}},
-            {"edtZoom", "pnlSettings", {291, 112, 32, 21}},
-            {"chkXML", "pnlSettings", {189, 140, 156, 17}},
-            {"chkSelected", "pnlSettings", {367, 44, 140, 17}},
-            {"chkEnc", "pnlSettings", {368, 71, 89, 15}},
-            {"edtEnc", "pnlSettings", {464, 69, 167, 21}},
-            {"chkGSDevice", "pnlSettings", {368, 94, 89, 15}},
-            {"edtGSDevice", "pnlSettings", {464, 92, 168, 21}},
-            {"chkOutPath", "pnlSettings", {368, 116, 89, 17}},
-            {"edtOutDir", "pnlSettings", {464, 115, 169, 21}},
-            {"chkNewFolder", "pnlSettings", {368, 140, 177, 17}},
-            {"JvTransparentButton25", "pnlSettings", {496, 17, 78, 27}},
-            {"btnShowLog", "pnlSettings", {574, 17, 78, 27}},
-            {"btnHelp", "pnlSettings", {606, 145, 46, 27}},
-        };
-        for (const Row& row : rows) QTest::newRow(row.name) << row.name << row.parent << row.geometry;
-    }
+    void layout_data() { qm::testing::AddLayoutRows(qm::LayoutOf(qm::FormId::frmMain)); }
     void layout() {
-        QFETCH(QString, name);
-        QFETCH(QString, parent);
-        QFETCH(QRect, geometry);
         Program p;
-        QWidget* control = name == "frmMain" ? p.main : p.main->findChild<QWidget*>(name);
-        QVERIFY2(control, qPrintable(name));
-        QCOMPARE(control->parentWidget()->objectName(), parent);
-        QCOMPARE(control->geometry(), geometry);
+        qm::testing::CompareWithLayoutRow(p.main);
     }
 
     void startUpShowsOnlyTheMainWindow() {

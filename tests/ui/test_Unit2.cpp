@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "layout_support.h"
 #include "ui/DialogShowing.h"
 #include "ui/Unit2.h"
 #include "ui_support.h"
@@ -101,26 +102,11 @@ void SelectFilesTest::showAndWait() {
 }
 
 void SelectFilesTest::layout_data() {
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QRect>("geometry");
-    QTest::addColumn<QString>("caption");
-    QTest::newRow("Label1") << "Label1" << QRect(19, 15, 216, 13)
-                            << QStringLiteral("Geben Sie einen Dateinamen oder Ordner an:");
-    QTest::newRow("edtFilename") << "edtFilename" << QRect(22, 38, 177, 21) << QString();
-    QTest::newRow("btnOK") << "btnOK" << QRect(24, 79, 75, 25) << QStringLiteral("&OK");
-    QTest::newRow("btnCancel") << "btnCancel" << QRect(128, 79, 75, 25) << QStringLiteral("&Abbrechen");
-    QTest::newRow("Button1") << "Button1" << QRect(222, 37, 65, 25) << QStringLiteral("&Suchen");
+    qm::testing::AddLayoutRows(qm::LayoutOf(qm::FormId::frmSelectFiles));
 }
 
 void SelectFilesTest::layout() {
-    QFETCH(QString, name);
-    QFETCH(QRect, geometry);
-    QFETCH(QString, caption);
-    QWidget* control = dialog_->findChild<QWidget*>(name);
-    QVERIFY2(control, qPrintable(name));
-    QCOMPARE(control->parentWidget(), dialog_.get());
-    QCOMPARE(control->geometry(), geometry);
-    QCOMPARE(qm::testing::Caption(control), caption);
+    qm::testing::CompareWithLayoutRow(dialog_.get());
 }
 
 void SelectFilesTest::window() {

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "conversion/profile.h"
+#include "layout_support.h"
 #include "settings/memory_key_store.h"
 #include "settings/secret_store.h"
 #include "ui/DialogShowing.h"
@@ -128,45 +129,12 @@ void OptionsTest::showAndWait() {
 }
 
 void OptionsTest::layout_data() {
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("parent");
-    QTest::addColumn<QRect>("geometry");
-    QTest::addColumn<QString>("caption");
-    struct Row {
-        const char* name;
-        const char* parent;
-        QRect geometry;
-        const char* caption;
-    };
-    const Row rows[] = {
-        {"GroupBox1", "frmOptions", {8, 8, 329, 171}, "Weitere Optionen"},
-        {"chkOwnerPWD", "GroupBox1", {18, 28, 116, 17}, "Besitzer-Kennwort"},
-        {"edtOwner", "GroupBox1", {145, 26, 149, 21}, ""},
-        {"chkUser", "GroupBox1", {18, 54, 119, 17}, "Anwender-Kennwort"},
-        {"edtUser", "GroupBox1", {145, 53, 149, 21}, ""},
-        {"chkGS", "GroupBox1", {18, 80, 116, 17}, "Ghostscript-Pfad"},
-        {"edtGS", "GroupBox1", {145, 79, 151, 21}, ""},
-        {"chkPDFto", "GroupBox1", {18, 106, 119, 17}, "PDFtoHTML-Pfad"},
-        {"edtPDFto", "GroupBox1", {145, 104, 151, 21}, ""},
-        {"lblJobs", "GroupBox1", {18, 134, 143, 13}, "Gleichzeitige Konvertierungen"},
-        {"edtJobs", "GroupBox1", {166, 131, 50, 21}, ""},
-        {"btnOK", "frmOptions", {24, 194, 75, 25}, "OK"},
-    };
-    for (const Row& row : rows)
-        QTest::newRow(row.name) << row.name << row.parent << row.geometry << QString::fromUtf8(row.caption);
+    qm::testing::AddLayoutRows(qm::LayoutOf(qm::FormId::frmOptions));
 }
 
 void OptionsTest::layout() {
-    QFETCH(QString, name);
-    QFETCH(QString, parent);
-    QFETCH(QRect, geometry);
-    QFETCH(QString, caption);
     create();
-    QWidget* control = dialog_->findChild<QWidget*>(name);
-    QVERIFY2(control, qPrintable(name));
-    QCOMPARE(control->parentWidget()->objectName(), parent);
-    QCOMPARE(control->geometry(), geometry);
-    QCOMPARE(qm::testing::Caption(control), caption);
+    qm::testing::CompareWithLayoutRow(dialog_.get());
 }
 
 void OptionsTest::window() {

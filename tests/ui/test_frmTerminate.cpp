@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include "layout_support.h"
 #include "ui/frmTerminate.h"
 #include "widgets/GradientProgressBar.h"
 
@@ -23,6 +24,9 @@ class TestFrmTerminate : public QObject {
         dialog.reset();
         mainWindow.reset();
     }
+
+    void layout_data() { qm::testing::AddLayoutRows(qm::LayoutOf(qm::FormId::formTerminate)); }
+    void layout() { qm::testing::CompareWithLayoutRow(dialog.get()); }
 
     void looksAsLaidOut() {
         QCOMPARE(dialog->objectName(), QString("formTerminate"));

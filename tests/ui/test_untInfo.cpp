@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "layout_support.h"
 #include "ui/DialogShowing.h"
 #include "ui/untInfo.h"
 #include "ui_support.h"
@@ -102,58 +103,30 @@ void InfoTest::doubleClickPanel() {
 }
 
 void InfoTest::layout_data() {
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("parent");
-    QTest::addColumn<QRect>("box");
-    QTest::addColumn<bool>("centred");  // a label centred on its box, the width its text's own
-    QTest::addColumn<QString>("caption");
-    QTest::newRow("Image1") << "Image1"
-                            << "frmInfo" << QRect(10, 10, 51, 221) << false << QString();
-    QTest::newRow("Image2") << "Image2"
-                            << "frmInfo" << QRect(15, 15, 41, 16) << false << QString();
-    QTest::newRow("SecretPanel1") << "SecretPanel1"
-                                  << "frmInfo" << QRect(67, 15, 343, 226) << false << QString();
-    QTest::newRow("btnOK") << "btnOK"
-                           << "frmInfo" << QRect(170, 246, 75, 25) << false << "OK";
-    QTest::newRow("RxLabel1") << "RxLabel1"
-                              << "SecretPanel1" << QRect(125, 10, 97, 13) << true << "Quillmere 0.1";
-    QTest::newRow("RxLabel6") << "RxLabel6"
-                              << "SecretPanel1" << QRect(136, 77, 75, 13) << true << "www.kestrova.example";
-    QTest::newRow("RxLabel4") << "RxLabel4"
-                              << "SecretPanel1" << QRect(117, 98, 121, 13) << true
-                              << "Geschrieben in C++ mit Qt 6";
-    QTest::newRow("RxLabel5") << "RxLabel5"
-                              << "SecretPanel1" << QRect(5, 122, 298, 91) << false
-                              << QString::fromUtf8(
-                                     "Zusätzliche Komponenten:\n"
-                                     "Qt (www.qt.io)\n"
-                                     "pdftohtml (poppler.freedesktop.org)\n"
-                                     "Dank an Gueorgui Ovtcharov, Rainer Dorsch, Poppler-Entwickler\n"
-                                     "für das vorzügliche Tool.\n"
-                                     "Dank an Glyph & Cog für die PDF-Bibliothek Xpdf\n"
-                                     "(www.xpdfreader.com)");
+    qm::testing::AddLayoutRows(qm::LayoutOf(qm::FormId::frmInfo));
 }
 
 void InfoTest::layout() {
     QFETCH(QString, name);
     QFETCH(QString, parent);
-    QFETCH(QRect, box);
-    QFETCH(bool, centred);
+    QFETCH(QRect, geometry);
+    QFETCH(bool, centred);  // a label centred on its box, the width its text's own
     QFETCH(QString, caption);
-    QWidget* control = dialog_->findChild<QWidget*>(name);
+    const QRect& box = geometry;
+    QWidget* control = qm::testing::LaidOut(dialog_.get(), name);
     QVERIFY2(control, qPrintable(name));
-    QCOMPARE(control->parentWidget()->objectName(), parent);
-    const QRect at = control->geometry();
-    if (centred) {
+    QCOMPARE(qm::testing::ParentName(control), parent);
+    const QRect at = qm::testing::Placement(control);
+    const auto* label = qobject_cast<qm::ShadowLabel*>(control);
+    if (label && centred) {
         QCOMPARE(at.top(), box.top());
         QVERIFY2(qAbs(at.center().x() - box.center().x()) <= 1, qPrintable(name));
-    } else if (qobject_cast<qm::ShadowLabel*>(control)) {
+    } else if (label) {
         QCOMPARE(at.topLeft(), box.topLeft());  // as wide and high as its seven lines
     } else {
         QCOMPARE(at, box);
     }
-    const auto* label = qobject_cast<qm::ShadowLabel*>(control);
-    QCOMPARE(label ? label->text() : qm::testing::Caption(control), caption);
+    QCOMPARE(label ? label->text() : qm::testing::ShownCaption(control), caption);
 }
 
 void InfoTest::window() {

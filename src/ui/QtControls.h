@@ -1,0 +1,144 @@
+#pragma once
+// The window logic's control interfaces and roles on Qt widgets.
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPalette>
+#include <QTimer>
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "conversion/window_roles.h"
+#include "widgets/Colours.h"
+#include "widgets/Dialogs.h"
+#include "window_logic/controls.h"
+
+namespace qm {
+
+class QtTextField : public TextField {
+  public:
+    explicit QtTextField(QLineEdit* field) : field_(field) {}
+    std::string text() const override { return field_->text().toStdString(); }
+    void setText(const std::string& text) override { field_->setText(QString::fromStdString(text)); }
+    bool enabled() const override { return field_->isEnabled(); }
+    void setEnabled(bool enabled) override { field_->setEnabled(enabled); }
+    void setGreyed(bool greyed) override {
+        QPalette palette = field_->palette();
+        palette.setColor(QPalette::Base,
+                         greyed ? OffFieldGrey() : QApplication::palette().color(QPalette::Base));
+        field_->setPalette(palette);
+    }
+
+  private:
+    QLineEdit* field_;
+};
+
+class QtCheckBox : public CheckBox {
+  public:
+    explicit QtCheckBox(QCheckBox* box) : box_(box) {}
+    bool checked() const override { return box_->isChecked(); }
+    void setChecked(bool checked) override { box_->setChecked(checked); }
+    bool enabled() const override { return box_->isEnabled(); }
+    void setEnabled(bool enabled) override { box_->setEnabled(enabled); }
+
+  private:
+    QCheckBox* box_;
+};
+
+class QtTimer : public Timer {
+  public:
+    explicit QtTimer(QTimer* timer) : timer_(timer) {}
+    void start() override { timer_->start(); }
+    void stop() override { timer_->stop(); }
+    bool active() const override { return timer_->isActive(); }
+
+  private:
+    QTimer* timer_;
+};
+
+// A window's logic with its controls, made at first use: by then the window's controls stand.
+template <typename Controls, typename Window>
+Controls& MadeAtFirstUse(std::unique_ptr<Controls>& controls, Window& window) {
+    if (!controls) controls = std::make_unique<Controls>(window);
+    return *controls;
+}
+
+class QtFocus : public Focusable {
+  public:
+    explicit QtFocus(QWidget* widget) : widget_(widget) {}
+    void setFocus() override { widget_->setFocus(); }
+
+  private:
+    QWidget* widget_;
+};
+
+class QtWindow : public Window {
+  public:
+    explicit QtWindow(QWidget* window) : window_(window) {}
+    void show() override { window_->show(); }
+    void hide() override { window_->hide(); }
+    void close() override { window_->close(); }
+    bool visible() const override { return window_->isVisible(); }
+
+  private:
+    QWidget* window_;
+};
+
+// The error box, over `parent`.
+class QtMessageBox : public MessageBox {
+  public:
+    explicit QtMessageBox(QWidget* parent) : parent_(parent) {}
+    void showError(const std::string& text) override { ShowError(parent_, QString::fromStdString(text)); }
+
+  private:
+    QWidget* parent_;
+};
+
+// The open-file picker, over `parent`, with no type list.
+class QtFilePicker : public FilePicker {
+  public:
+    explicit QtFilePicker(QWidget* parent) : parent_(parent) {}
+    std::optional<std::string> pickFile(const FileQuestion& question) override {
+        OpenFileRequest request;
+        request.startFolder = QString::fromStdString(question.startFolder);
+        request.fileName = QString::fromStdString(question.fileName);
+        request.mustExist = question.mustExist;
+        const std::optional<QString> chosen = PickOpenFile(parent_, request);
+        if (!chosen) return std::nullopt;
+        return chosen->toStdString();
+    }
+
+  private:
+    QWidget* parent_;
+};
+
+class QtEntryList : public EditableEntryList {
+  public:
+    explicit QtEntryList(QListWidget* list) : list_(list) {}
+    int count() const override { return list_->count(); }
+    std::string item(int index) const override {
+        if (index < 0 || index >= list_->count()) throw ListIndexError(index);
+        return list_->item(index)->text().toStdString();
+    }
+    int selected() const override {
+        const QListWidgetItem* current = list_->currentItem();
+        return current && current->isSelected() ? list_->row(current) : -1;
+    }
+    void add(const std::string& entry) override { list_->addItem(QString::fromStdString(entry)); }
+    void remove(int index) override { delete list_->takeItem(index); }
+    void clear() override { list_->clear(); }
+    void clearSelection() override {
+        list_->setCurrentRow(-1);
+        list_->clearSelection();
+    }
+
+  private:
+    QListWidget* list_;
+};
+
+}  // namespace qm

@@ -1,0 +1,103 @@
+#pragma once
+// What the window logic needs of a window's controls, each a small interface: the Qt windows implement
+// them on their widgets, the Win32 windows on their window handles, tests with plain fakes. The engine's
+// roles (Log, StatusLine, EntryList, ConvertButtons, ProgressAnimation, WaitDialog, MessageBox) serve
+// where they fit.
+
+#include <optional>
+#include <string>
+
+#include "conversion/window_roles.h"
+
+namespace qm {
+
+// An edit field, or the text part of a folder or file field.
+class TextField {
+  public:
+    virtual ~TextField() = default;
+    virtual std::string text() const = 0;
+    virtual void setText(const std::string& text) = 0;
+    virtual bool enabled() const = 0;
+    virtual void setEnabled(bool enabled) = 0;
+    // Filled with the greyed colour (kOffFieldGrey) instead of the field's own.
+    virtual void setGreyed(bool greyed) = 0;
+};
+
+// A check box; its click notification is a call of the window logic's handler.
+class CheckBox {
+  public:
+    virtual ~CheckBox() = default;
+    virtual bool checked() const = 0;
+    virtual void setChecked(bool checked) = 0;
+    virtual bool enabled() const = 0;
+    virtual void setEnabled(bool enabled) = 0;
+};
+
+// A flat or push button.
+class Button {
+  public:
+    virtual ~Button() = default;
+    virtual bool enabled() const = 0;
+    virtual void setEnabled(bool enabled) = 0;
+    virtual void setCaptionColour(unsigned windowsColour) = 0;
+};
+
+// The entry list, read and edited by position.
+class EditableEntryList : public EntryList {
+  public:
+    virtual void add(const std::string& entry) = 0;
+    virtual void remove(int index) = 0;
+    virtual void clear() = 0;
+    // No entry selected and none current.
+    virtual void clearSelection() = 0;
+};
+
+// A timer of a window: its handler is a call of the window logic.
+class Timer {
+  public:
+    virtual ~Timer() = default;
+    virtual void start() = 0;
+    virtual void stop() = 0;
+    virtual bool active() const = 0;
+};
+
+// A progress bar's position.
+class ProgressBar {
+  public:
+    virtual ~ProgressBar() = default;
+    virtual int position() const = 0;
+    virtual void setPosition(int position) = 0;
+};
+
+// A window as the logic shows, hides and closes it.
+class Window {
+  public:
+    virtual ~Window() = default;
+    virtual void show() = 0;
+    virtual void hide() = 0;
+    virtual void close() = 0;
+    virtual bool visible() const = 0;
+};
+
+// A control that can be given the keyboard focus.
+class Focusable {
+  public:
+    virtual ~Focusable() = default;
+    virtual void setFocus() = 0;
+};
+
+// What a modal open-file picker is asked.
+struct FileQuestion {
+    std::string startFolder;  // empty: the picker's own choice
+    std::string fileName;     // the name filled in; may be a mask such as "*.pdf"
+    bool mustExist = true;    // false: a name that does not exist is taken as typed
+};
+
+// A modal open-file picker: the chosen file's full path, or nothing when the user cancels.
+class FilePicker {
+  public:
+    virtual ~FilePicker() = default;
+    virtual std::optional<std::string> pickFile(const FileQuestion& question) = 0;
+};
+
+}  // namespace qm

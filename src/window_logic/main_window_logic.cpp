@@ -1,0 +1,149 @@
+#include "window_logic/main_window_logic.h"
+
+#include "conversion/convert_action.h"
+#include "conversion/profile.h"
+#include "conversion/run_step.h"
+#include "platform/files.h"
+
+namespace qm {
+
+DroppedEntries EntriesForDrop(const std::vector<std::string>& paths) {
+    DroppedEntries dropped;
+    for (const std::string& path : paths) {
+        if (FolderExists(path)) {
+            dropped.entries.push_back(path + HostProfile().separator + "*pdf");
+        } else if (HasPdfExtension(path)) {
+            dropped.entries.push_back(path);
+        } else {
+            dropped.refused = true;
+            break;
+        }
+    }
+    return dropped;
+}
+
+TfrmMainLogic::TfrmMainLogic(MainWindowControls controls, MainWindowActions& actions)
+    : c_(controls), actions_(actions) {}
+
+void TfrmMainLogic::InitControls() {
+    struct Pair {
+        CheckBox& box;
+        TextField& field;
+    };
+    const Pair pairs[] = {{c_.chkEnc, c_.edtEnc},
+                          {c_.chkZoom, c_.edtZoom},
+                          {c_.chkOutPath, c_.edtOutDir},
+                          {c_.chkGSDevice, c_.edtGSDevice}};
+    for (const Pair& pair : pairs) {
+        const bool on = pair.box.checked();
+        pair.field.setEnabled(on);
+        pair.field.setGreyed(!on);
+    }
+    c_.chkNewFolder.setEnabled(c_.chkOutPath.checked());
+}
+
+void TfrmMainLogic::WMDropFiles(const std::vector<std::string>& paths) {
+    c_.JvStatusBar1.setText("");
+    const DroppedEntries dropped = EntriesForDrop(paths);
+    for (const std::string& entry : dropped.entries) c_.ListBox1.add(entry);
+    if (dropped.refused) c_.JvStatusBar1.setText(kDropRefused);
+}
+
+void TfrmMainLogic::JvTransparentButton21Click() {
+    actions_.ShowDialog(MainWindowDialog::SelectFiles);
+}
+
+void TfrmMainLogic::JvTransparentButton22Click() {
+    const int selected = c_.ListBox1.selected();
+    if (selected < 0) return;
+    c_.ListBox1.remove(selected);
+    c_.ListBox1.clearSelection();
+}
+
+void TfrmMainLogic::ListBox1KeyDown(int key) {
+    if (key == kVkDelete) JvTransparentButton22Click();
+}
+
+void TfrmMainLogic::JvTransparentButton23Click() {
+    c_.ListBox1.clear();
+}
+
+void TfrmMainLogic::JvTransparentButton25Click() {
+    actions_.ShowDialog(MainWindowDialog::Options);
+}
+
+void TfrmMainLogic::btnShowLogClick() {
+    actions_.ShowLogPanel(true);
+}
+
+void TfrmMainLogic::btnHideLogClick() {
+    actions_.ShowLogPanel(false);
+}
+
+void TfrmMainLogic::Image1Click() {
+    actions_.ShowDialog(MainWindowDialog::Info);
+}
+
+void TfrmMainLogic::btnHelpClick(const std::string& toolFolder) {
+    const std::string path = toolFolder + kHelpFile;
+    if (!EntryExists(path)) return;
+    actions_.OpenDocument(path);
+}
+
+void TfrmMainLogic::Timer1Timer() {
+    c_.progress.setPosition(ProgressTick(c_.progress.position()));
+}
+
+void TfrmMainLogic::JvTransparentButton24Click(const std::function<void()>& press) {
+    closeAfterPress_.pressStarted();
+    actions_.RunReportingErrors(press);
+    if (closeAfterPress_.pressReturned()) {
+        // The close came during this press: now the program may end. The window stayed usable meanwhile,
+        // so what the user changed since the close was asked for is saved as well.
+        actions_.SaveSettings();
+        actions_.HideWindow();
+        actions_.EndProgram();
+    }
+}
+
+bool TfrmMainLogic::CloseRequested(const CancelRoles& roles) {
+    // Asked again while the press that the first close waits for is still running.
+    if (closing_) return false;
+    closing_ = true;
+    actions_.RunReportingErrors([&roles] { FormClose(roles); });
+    // The program ends once the window has gone: after the settings store has saved, and after the user
+    // has read any error that the save reported.
+    if (closeAfterPress_.closeNow()) return true;
+    // The window stays, with its status text, until the Convert action has returned; the close is still
+    // not vetoed, so the settings are saved now, as for any allowed close.
+    actions_.SaveSettings();
+    return false;
+}
+
+void TfrmMainLogic::FormHidden(bool byProgram) {
+    if (closing_ && byProgram) actions_.EndProgram();
+}
+
+void TfrmMainLogic::StdIORedirect1Text(const std::string& st) {
+    c_.Memo1.append(st);
+}
+
+void TfrmMainLogic::StdIORedirect1Terminate() {
+    c_.buttons.setConvertEnabled(true);
+    c_.buttons.setCancelCaptionRed(false);
+    c_.JvStatusBar1.setText(kRedirectEnded);
+}
+
+void TfrmMainLogic::DosCommand1Terminated() {
+    AppendEndBanner(c_.Memo1);
+}
+
+void TfrmMainLogic::Timer2Timer(bool running, const std::function<std::string()>& read) {
+    if (!running) {
+        c_.Timer2.stop();
+        return;
+    }
+    c_.Memo1.append(read());
+}
+
+}  // namespace qm

@@ -1,0 +1,116 @@
+#pragma once
+// What the main window does, apart from its toolkit: the dependent-field rule, the drop rule, deleting and
+// clearing entries, the Convert press and the close that may wait for it, "&Hilfe", the timers' ticks and
+// the redirecting runner's reports. The windows turn their events into calls of these handlers.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "conversion/cancel.h"
+#include "conversion/window_roles.h"
+#include "window_logic/controls.h"
+
+namespace qm {
+
+inline constexpr const char* kDropRefused = "Fehler:Drop Dateien bitte nur *.PDF.";
+inline constexpr const char* kRedirectEnded = "Konvertieren beendet....";
+inline constexpr const char* kHelpFile = "Quillmere.html";
+// The key code of the Delete key, as Windows numbers it; the windows translate their own to it.
+inline constexpr int kVkDelete = 0x2E;
+
+// The main window's controls that its rules read and change.
+struct MainWindowControls {
+    EditableEntryList& ListBox1;
+    Log& Memo1;
+    StatusLine& JvStatusBar1;
+    ConvertButtons& buttons;
+    ProgressBar& progress;
+    Timer& Timer2;  // the pipe poll
+    CheckBox& chkZoom;
+    TextField& edtZoom;
+    CheckBox& chkEnc;
+    TextField& edtEnc;
+    CheckBox& chkOutPath;
+    TextField& edtOutDir;
+    CheckBox& chkGSDevice;
+    TextField& edtGSDevice;
+    CheckBox& chkNewFolder;
+};
+
+enum class MainWindowDialog { SelectFiles, Options, Info };
+
+// What only the toolkit can do for the main window.
+class MainWindowActions {
+  public:
+    virtual ~MainWindowActions() = default;
+    virtual void ShowDialog(MainWindowDialog dialog) = 0;
+    // Brings the log panel to the front, or the settings panel.
+    virtual void ShowLogPanel(bool log) = 0;
+    // Opens a document with the desktop's program for it.
+    virtual void OpenDocument(const std::string& path) = 0;
+    // Runs `handler`; an error that escapes it is shown in the default error report, and the program goes on.
+    virtual void RunReportingErrors(const std::function<void()>& handler) = 0;
+    // The settings store's save at an allowed close.
+    virtual void SaveSettings() = 0;
+    virtual void HideWindow() = 0;
+    // Ends the program's event loop.
+    virtual void EndProgram() = 0;
+};
+
+// The entries that dropped paths give, in the order of the drop: a folder its "*pdf" mask, a PDF itself.
+// `refused` when a path was neither; the paths before it still count, those after it do not.
+struct DroppedEntries {
+    std::vector<std::string> entries;
+    bool refused = false;
+};
+DroppedEntries EntriesForDrop(const std::vector<std::string>& paths);
+
+class TfrmMainLogic {
+  public:
+    TfrmMainLogic(MainWindowControls controls, MainWindowActions& actions);
+
+    // The dependent-field rule, also behind every chk…Click: each field enabled and in its own colour only
+    // while its box is checked; "Neuer Ordner für jede Datei" only with "Ausgabe in".
+    void InitControls();
+
+    void WMDropFiles(const std::vector<std::string>& paths);
+    void JvTransparentButton21Click();  // "&Hinzufügen"
+    void JvTransparentButton22Click();  // "&Löschen": the selected entry
+    void ListBox1KeyDown(int key);
+    void JvTransparentButton23Click();  // "&Alle Löschen"
+    void JvTransparentButton25Click();  // "&Optionen"
+    void btnShowLogClick();
+    void btnHideLogClick();
+    void Image1Click();
+    // "&Hilfe": the manual beside the program; a missing file is passed over in silence, as the shell's
+    // failure would be.
+    void btnHelpClick(const std::string& toolFolder);
+    void Timer1Timer();
+
+    // "&Konvertieren": `press` runs the Convert action. A close that came during the press ends the program
+    // once it has returned, after the settings are saved again.
+    void JvTransparentButton24Click(const std::function<void()>& press);
+
+    // The window's close event, after the settings store's save. True: the close goes ahead now; false: the
+    // window stays, with its status text, until the running press returns.
+    bool CloseRequested(const CancelRoles& roles);
+    // The window was hidden; `byProgram`: not by the window system (a minimise).
+    void FormHidden(bool byProgram);
+    bool closing() const { return closing_; }
+
+    // The redirecting runner's and DosCommand's reports.
+    void StdIORedirect1Text(const std::string& st);
+    void StdIORedirect1Terminate();
+    void DosCommand1Terminated();
+    // The pipe poll: `running` whether the runner's process still runs, `read` what its pipe holds.
+    void Timer2Timer(bool running, const std::function<std::string()>& read);
+
+  private:
+    MainWindowControls c_;
+    MainWindowActions& actions_;
+    CloseAfterPress closeAfterPress_;
+    bool closing_ = false;  // the close was asked for; the program ends when the running press returns
+};
+
+}  // namespace qm

@@ -1,0 +1,314 @@
+// The main window's rules on plain fakes of its controls: no toolkit.
+
+#include "window_logic/main_window_logic.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace qm {
+namespace {
+
+namespace fs = std::filesystem;
+using Lines = std::vector<std::string>;
+
+struct Field : TextField {
+    std::string value;
+    bool on = true, grey = false;
+    std::string text() const override { return value; }
+    void setText(const std::string& t) override { value = t; }
+    bool enabled() const override { return on; }
+    void setEnabled(bool e) override { on = e; }
+    void setGreyed(bool g) override { grey = g; }
+};
+
+struct Box : CheckBox {
+    bool isChecked = false, on = true;
+    bool checked() const override { return isChecked; }
+    void setChecked(bool c) override { isChecked = c; }
+    bool enabled() const override { return on; }
+    void setEnabled(bool e) override { on = e; }
+};
+
+struct List : EditableEntryList {
+    Lines items;
+    int selection = -1;
+    int count() const override { return static_cast<int>(items.size()); }
+    std::string item(int index) const override { return items.at(static_cast<std::size_t>(index)); }
+    int selected() const override { return selection; }
+    void add(const std::string& entry) override { items.push_back(entry); }
+    void remove(int index) override { items.erase(items.begin() + index); }
+    void clear() override { items.clear(); }
+    void clearSelection() override { selection = -1; }
+};
+
+struct Memo : Log {
+    Lines lines;
+    void append(const std::string& line) override { lines.push_back(line); }
+};
+
+struct Status : StatusLine {
+    std::string text = "before";
+    void setText(const std::string& t) override { text = t; }
+};
+
+struct Buttons : ConvertButtons {
+    bool convertOn = false, red = true, cancelOn = true;
+    void setConvertEnabled(bool e) override { convertOn = e; }
+    void setCancelCaptionRed(bool r) override { red = r; }
+    void setCancelEnabled(bool e) override { cancelOn = e; }
+};
+
+struct Bar : ProgressBar {
+    int at = 0;
+    int position() const override { return at; }
+    void setPosition(int p) override { at = p; }
+};
+
+struct PollTimer : Timer {
+    bool running = true;
+    void start() override { running = true; }
+    void stop() override { running = false; }
+    bool active() const override { return running; }
+};
+
+struct Progress : ProgressAnimation {
+    void start() override {}
+    void stop() override {}
+    void reset() override {}
+};
+
+struct Waiting : WaitDialog {
+    int shown = 0;
+    void show() override { ++shown; }
+};
+
+// What the window's toolkit was asked to do, in order.
+struct Actions : MainWindowActions {
+    Lines done;
+    void ShowDialog(MainWindowDialog dialog) override {
+        done.push_back(dialog == MainWindowDialog::SelectFiles ? "select files"
+                       : dialog == MainWindowDialog::Options   ? "options"
+                                                               : "info");
+    }
+    void ShowLogPanel(bool log) override { done.push_back(log ? "log panel" : "settings panel"); }
+    void OpenDocument(const std::string& path) override { done.push_back("open " + path); }
+    void RunReportingErrors(const std::function<void()>& handler) override {
+        try {
+            handler();
+        } catch (const std::exception& e) {
+            done.push_back(std::string("report ") + e.what());
+        }
+    }
+    void SaveSettings() override { done.push_back("save"); }
+    void HideWindow() override { done.push_back("hide"); }
+    void EndProgram() override { done.push_back("end"); }
+};
+
+class MainWindow : public ::testing::Test {
+  protected:
+    Field zoom, enc, outDir, gsDevice;
+    Box zoomBox, encBox, outPathBox, gsDeviceBox, newFolderBox;
+    List list;
+    Memo memo;
+    Status status;
+    Buttons buttons;
+    Bar bar;
+    PollTimer poll;
+    Actions actions;
+    ConversionState state;
+    Progress progress;
+    Waiting waiting;
+    CancelRoles roles{state, status, progress, buttons, {}, waiting};
+    TfrmMainLogic logic{MainWindowControls{list, memo, status, buttons, bar, poll, zoomBox, zoom, encBox, enc,
+                                           outPathBox, outDir, gsDeviceBox, gsDevice, newFolderBox},
+                        actions};
+};
+
+struct FieldCase {
+    const char* name;
+    bool zoom, enc, outPath, gsDevice;
+};
+
+const std::array kFieldCases = {
+    FieldCase{"all_off", false, false, false, false},
+    FieldCase{"all_on", true, true, true, true},
+    FieldCase{"only_output_folder", false, false, true, false},
+    FieldCase{"all_but_output_folder", true, true, false, true},
+};
+
+class DependentFields : public MainWindow, public ::testing::WithParamInterface<FieldCase> {};
+
+TEST_P(DependentFields, EachFieldFollowsItsBox) {
+    const FieldCase& c = GetParam();
+    zoomBox.isChecked = c.zoom;
+    encBox.isChecked = c.enc;
+    outPathBox.isChecked = c.outPath;
+    gsDeviceBox.isChecked = c.gsDevice;
+    logic.InitControls();
+    for (const auto& [field, on] : {std::pair<Field*, bool>{&zoom, c.zoom},
+                                    {&enc, c.enc},
+                                    {&outDir, c.outPath},
+                                    {&gsDevice, c.gsDevice}}) {
+        EXPECT_EQ(field->on, on);
+        EXPECT_EQ(field->grey, !on);
+    }
+    EXPECT_EQ(newFolderBox.on, c.outPath);
+    EXPECT_FALSE(newFolderBox.isChecked) << "the rule enables, it never ticks";
+}
+
+INSTANTIATE_TEST_SUITE_P(Boxes, DependentFields, ::testing::ValuesIn(kFieldCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class TempFolder {
+  public:
+    TempFolder() {
+        std::string pattern = (fs::temp_directory_path() / "qm-logic-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+        root_ = pattern;
+    }
+    ~TempFolder() {
+        std::error_code ignored;
+        fs::remove_all(root_, ignored);
+    }
+    std::string path(const std::string& relative) const { return (root_ / relative).string(); }
+
+  private:
+    fs::path root_;
+};
+
+struct DropCase {
+    const char* name;
+    Lines dropped;  // below the temporary folder; "dir" is a folder there
+    Lines entries;  // the same
+    bool refused;
+};
+
+const std::array kDropCases = {
+    DropCase{"pdf_any_case", {"a.pdf", "b.PDF", "c.Pdf"}, {"a.pdf", "b.PDF", "c.Pdf"}, false},
+    DropCase{"folder_gets_its_mask", {"dir"}, {"dir/*pdf"}, false},
+    DropCase{"name_that_is_only_the_extension", {".pdf"}, {".pdf"}, false},
+    DropCase{"other_file_stops_the_drop", {"a.pdf", "notes.txt", "b.pdf"}, {"a.pdf"}, true},
+    DropCase{"pdf_inside_the_name_only", {"a.pdf.txt"}, {}, true},
+};
+
+class Drops : public MainWindow, public ::testing::WithParamInterface<DropCase> {};
+
+TEST_P(Drops, AddEntriesInTheirOrderUntilOneIsRefused) {
+    TempFolder tmp;
+    fs::create_directory(tmp.path("dir"));
+    Lines paths, expected;
+    for (const std::string& p : GetParam().dropped) paths.push_back(tmp.path(p));
+    for (const std::string& e : GetParam().entries) expected.push_back(tmp.path(e));
+    logic.WMDropFiles(paths);
+    EXPECT_EQ(list.items, expected);
+    EXPECT_EQ(status.text, GetParam().refused ? "Fehler:Drop Dateien bitte nur *.PDF." : "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, Drops, ::testing::ValuesIn(kDropCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MainWindow, DeleteRemovesOnlyTheSelectedEntryAndClearRemovesAll) {
+    list.items = {"a", "b", "c"};
+    logic.ListBox1KeyDown(kVkDelete);
+    EXPECT_EQ(list.items, (Lines{"a", "b", "c"})) << "nothing selected, nothing deleted";
+    list.selection = 1;
+    logic.ListBox1KeyDown(0x41);  // "A"
+    EXPECT_EQ(list.items, (Lines{"a", "b", "c"}));
+    logic.ListBox1KeyDown(kVkDelete);
+    EXPECT_EQ(list.items, (Lines{"a", "c"}));
+    EXPECT_EQ(list.selection, -1);
+    list.selection = 0;
+    logic.JvTransparentButton22Click();
+    EXPECT_EQ(list.items, Lines{"c"});
+    logic.JvTransparentButton23Click();
+    EXPECT_TRUE(list.items.empty());
+}
+
+TEST_F(MainWindow, ButtonsShowTheirDialogsAndPanels) {
+    logic.JvTransparentButton21Click();
+    logic.JvTransparentButton25Click();
+    logic.Image1Click();
+    logic.btnShowLogClick();
+    logic.btnHideLogClick();
+    EXPECT_EQ(actions.done, (Lines{"select files", "options", "info", "log panel", "settings panel"}));
+}
+
+TEST_F(MainWindow, HelpOpensTheManualBesideTheProgramOnlyWhenItIsThere) {
+    TempFolder tmp;
+    const std::string folder = tmp.path("");
+    logic.btnHelpClick(folder);
+    EXPECT_TRUE(actions.done.empty());
+    std::ofstream(folder + "Quillmere.html") << "<html></html>";
+    logic.btnHelpClick(folder);
+    EXPECT_EQ(actions.done, Lines{"open " + folder + "Quillmere.html"});
+}
+
+TEST_F(MainWindow, ProgressTimerFillsInStepsOfTenAndStartsAgain) {
+    Lines seen;
+    bar.at = 80;
+    for (int tick = 0; tick < 4; ++tick) {
+        logic.Timer1Timer();
+        seen.push_back(std::to_string(bar.at));
+    }
+    EXPECT_EQ(seen, (Lines{"90", "100", "10", "20"}));
+}
+
+TEST_F(MainWindow, CloseWhileIdleGoesAheadAtOnce) {
+    EXPECT_TRUE(logic.CloseRequested(roles));
+    EXPECT_TRUE(state.CancelRequested);
+    EXPECT_EQ(status.text, "Beenden. Bitte warten....");
+    EXPECT_EQ(waiting.shown, 1);
+    EXPECT_TRUE(actions.done.empty()) << "the settings store saves at an accepted close itself";
+    logic.FormHidden(true);
+    EXPECT_EQ(actions.done, Lines{"end"});
+}
+
+TEST_F(MainWindow, CloseDuringAPressEndsTheProgramWhenThePressReturns) {
+    bool closeWentAhead = true, secondWentAhead = true;
+    logic.JvTransparentButton24Click([&] {
+        closeWentAhead = logic.CloseRequested(roles);
+        secondWentAhead = logic.CloseRequested(roles);
+        EXPECT_EQ(actions.done, Lines{"save"}) << "saved at the close, once";
+        throw std::runtime_error("script cannot be written");
+    });
+    EXPECT_FALSE(closeWentAhead);
+    EXPECT_FALSE(secondWentAhead);
+    EXPECT_EQ(actions.done, (Lines{"save", "report script cannot be written", "save", "hide", "end"}));
+}
+
+TEST_F(MainWindow, PressWithoutACloseEndsNothing) {
+    bool pressed = false;
+    logic.JvTransparentButton24Click([&] { pressed = true; });
+    EXPECT_TRUE(pressed);
+    EXPECT_TRUE(actions.done.empty());
+    logic.FormHidden(true);
+    EXPECT_TRUE(actions.done.empty()) << "a hide without a close is no end";
+}
+
+TEST_F(MainWindow, RedirectingRunnerReportsIntoTheLogAndStatusLine) {
+    logic.StdIORedirect1Text("eins");
+    logic.DosCommand1Terminated();
+    logic.StdIORedirect1Terminate();
+    EXPECT_EQ(memo.lines,
+              (Lines{"eins", std::string(30, '='), "Konvertierung beendet", std::string(30, '=')}));
+    EXPECT_TRUE(buttons.convertOn);
+    EXPECT_FALSE(buttons.red);
+    EXPECT_EQ(status.text, "Konvertieren beendet....");
+}
+
+TEST_F(MainWindow, PipePollReadsWhileTheProcessRunsAndStopsAfter) {
+    logic.Timer2Timer(true, [] { return std::string("zwei"); });
+    EXPECT_EQ(memo.lines, Lines{"zwei"});
+    logic.Timer2Timer(false, [] { return std::string("never read"); });
+    EXPECT_EQ(memo.lines, Lines{"zwei"});
+    EXPECT_FALSE(poll.running);
+}
+
+}  // namespace
+}  // namespace qm
