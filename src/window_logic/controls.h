@@ -33,15 +33,6 @@ class CheckBox {
     virtual void setEnabled(bool enabled) = 0;
 };
 
-// A flat or push button.
-class Button {
-  public:
-    virtual ~Button() = default;
-    virtual bool enabled() const = 0;
-    virtual void setEnabled(bool enabled) = 0;
-    virtual void setCaptionColour(unsigned windowsColour) = 0;
-};
-
 // The entry list, read and edited by position.
 class EditableEntryList : public EntryList {
   public:
