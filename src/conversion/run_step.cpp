@@ -132,7 +132,8 @@ void ScriptRunStep::WaitForOutput(const std::string& output) {
 }
 
 void ScriptRunStep::Finish() {
-    ui_.processEventsUntil([this] { return active_ == 0; });
+    // Also until the buttons have turned back: the press returns with them as a run's end leaves them.
+    ui_.processEventsUntil([this] { return active_ == 0 && !restoreDue_; });
 }
 
 ScriptRunStep::Slot& ScriptRunStep::FreeSlot() {
@@ -174,7 +175,7 @@ void ScriptRunStep::Run(const ConversionState& state, FileRun run) {
             struct CleanUp {
                 ScriptRunStep& step;
                 Slot& slot;
-                ~CleanUp() { step.EndRun(slot); }
+                ~CleanUp() { step.EndRun(slot, false); }
             } cleanUp{*this, slot};
             JvCreateProcess1Terminate(*lines, buttons_);
             lines->flush();
@@ -182,25 +183,41 @@ void ScriptRunStep::Run(const ConversionState& state, FileRun run) {
         };
         process.Run();
     } catch (...) {
-        EndRun(slot);
+        EndRun(slot, true);
         // The file's path and warnings stand in the log before the failure is reported.
         lines->flush();
         throw;
     }
 }
 
-void ScriptRunStep::EndRun(Slot& slot) {
+void ScriptRunStep::EndRun(Slot& slot, bool restoreNow) {
     if (!slot.busy) return;
     slot.busy = false;
     slot.output.clear();
     --active_;
     if (active_ == 0) {
-        buttons_.setConvertEnabled(true);
-        buttons_.setCancelCaptionRed(false);
+        // Between two runs of a press the buttons would turn back and at once again, repainted for
+        // nothing the user could see: they turn back once the window handles its events with no run going.
+        if (restoreNow) {
+            RestoreButtons();
+        } else if (!restoreDue_) {
+            restoreDue_ = true;
+            ui_.post([self = std::weak_ptr<ScriptRunStep*>(self_)] {
+                if (const auto step = self.lock()) {
+                    (*step)->restoreDue_ = false;
+                    if ((*step)->active_ == 0) (*step)->RestoreButtons();
+                }
+            });
+        }
     }
     // A script that cannot be removed is replaced by the next run of its slot: the result is ignored.
     if (!slot.script.empty()) (void)::unlink(slot.script.c_str());
     slot.script.clear();
+}
+
+void ScriptRunStep::RestoreButtons() {
+    buttons_.setConvertEnabled(true);
+    buttons_.setCancelCaptionRed(false);
 }
 
 void JvCreateProcess1Read(Log& log, const std::string& S) {

@@ -88,7 +88,10 @@ class ScriptRunStep : public RunStep {
   private:
     struct Slot;
     Slot& FreeSlot();
-    void EndRun(Slot& slot);
+    // `restoreNow`: the buttons turn back at once when no run goes, else when the window next handles
+    // its events and still no run goes.
+    void EndRun(Slot& slot, bool restoreNow);
+    void RestoreButtons();
 
     UiThread& ui_;
     ConvertButtons& buttons_;
@@ -99,6 +102,9 @@ class ScriptRunStep : public RunStep {
     JobCount jobs_;
     std::vector<std::unique_ptr<Slot>> slots_;
     int active_ = 0;
+    bool restoreDue_ = false;
+    // Lets a posted task find out whether the step still exists.
+    std::shared_ptr<ScriptRunStep*> self_ = std::make_shared<ScriptRunStep*>(this);
 };
 
 // The three lines that close a run in the log.
