@@ -61,13 +61,6 @@ class QtTimer : public Timer {
     QTimer* timer_;
 };
 
-// A window's logic with its controls, made at first use: by then the window's controls stand.
-template <typename Controls, typename Window>
-Controls& MadeAtFirstUse(std::unique_ptr<Controls>& controls, Window& window) {
-    if (!controls) controls = std::make_unique<Controls>(window);
-    return *controls;
-}
-
 class QtFocus : public Focusable {
   public:
     explicit QtFocus(QWidget* widget) : widget_(widget) {}

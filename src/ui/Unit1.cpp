@@ -457,7 +457,7 @@ void TfrmMain::btnHelpClick() {
 }
 
 void TfrmMain::EcecURL(const QString& path) {
-    engine_->OpenDocument(S(path));
+    engine_->logic.EcecURL(S(path));
 }
 
 void TfrmMain::Image1Click() {

@@ -13,6 +13,26 @@
 #include "ui/QtControls.h"
 #include "widgets/Dialogs.h"
 
+struct TfrmSelectFiles::Controls {
+    explicit Controls(TfrmSelectFiles& w)
+        : edtFilename(w.edtFilename),
+          edtFilenameFocus(w.edtFilename),
+          btnOK(w.btnOK),
+          picker(&w),
+          messages(&w),
+          window(&w),
+          logic({edtFilename, edtFilenameFocus, btnOK, picker, messages, window}) {}
+
+    qm::QtTextField edtFilename;
+    qm::QtFocus edtFilenameFocus;
+    qm::QtFocus btnOK;
+    qm::QtFilePicker picker;
+    qm::QtMessageBox messages;
+    qm::QtWindow window;
+    std::optional<qm::QtEntryList> entries;
+    qm::TfrmSelectFilesLogic logic;
+};
+
 TfrmSelectFiles::TfrmSelectFiles(QWidget* mainWindow) : QWidget(nullptr), mainWindow_(mainWindow) {
     const qm::WindowLayout& layout = qm::LayoutOf(qm::FormId::frmSelectFiles);
     LayoutBuilder build(this, layout);
@@ -35,36 +55,17 @@ TfrmSelectFiles::TfrmSelectFiles(QWidget* mainWindow) : QWidget(nullptr), mainWi
             [this] { qm::RunReportingErrors(this, [this] { btnOKClick(); }); });
     connect(btnCancel, &QPushButton::clicked, this,
             [this] { qm::RunReportingErrors(this, [this] { btnCancelClick(); }); });
+    controls_ = std::make_unique<Controls>(*this);
 }
-
-struct TfrmSelectFiles::Controls {
-    explicit Controls(TfrmSelectFiles& w)
-        : edtFilename(w.edtFilename),
-          edtFilenameFocus(w.edtFilename),
-          btnOK(w.btnOK),
-          picker(&w),
-          messages(&w),
-          window(&w),
-          logic({edtFilename, edtFilenameFocus, btnOK, picker, messages, window}) {}
-
-    qm::QtTextField edtFilename;
-    qm::QtFocus edtFilenameFocus;
-    qm::QtFocus btnOK;
-    qm::QtFilePicker picker;
-    qm::QtMessageBox messages;
-    qm::QtWindow window;
-    std::optional<qm::QtEntryList> entries;
-    qm::TfrmSelectFilesLogic logic;
-};
 
 TfrmSelectFiles::~TfrmSelectFiles() = default;
 
 qm::TfrmSelectFilesLogic& TfrmSelectFiles::logic() {
-    return qm::MadeAtFirstUse(controls_, *this).logic;
+    return controls_->logic;
 }
 
 void TfrmSelectFiles::setEntryList(QListWidget* list) {
-    Controls& controls = qm::MadeAtFirstUse(controls_, *this);
+    Controls& controls = *controls_;
     controls.entries.reset();
     if (list != nullptr) controls.entries.emplace(list);
     controls.logic.setEntryList(controls.entries ? &*controls.entries : nullptr);

@@ -39,7 +39,7 @@ class TfrmSelectFiles : public QWidget {
     void keyPressEvent(QKeyEvent* event) override;
 
   private:
-    // The window logic on this dialog's controls, made at first use, once the controls stand.
+    // The window logic on this dialog's controls, made once the controls stand.
     struct Controls;
     qm::TfrmSelectFilesLogic& logic();
 

@@ -30,6 +30,13 @@ QLineEdit* MakePasswordField(LayoutBuilder& build, std::string_view name) {
 
 }  // namespace
 
+struct TfrmOptions::Controls {
+    explicit Controls(TfrmOptions& w) : window(&w), logic(window) {}
+
+    qm::QtWindow window;
+    qm::TfrmOptionsLogic logic;
+};
+
 TfrmOptions::TfrmOptions(QWidget* mainWindow, std::shared_ptr<qm::KeyStore> keys,
                          std::shared_ptr<qm::SecretStore> secrets, qm::ErrorReport report)
     : QWidget(nullptr), mainWindow_(mainWindow) {
@@ -68,19 +75,13 @@ TfrmOptions::TfrmOptions(QWidget* mainWindow, std::shared_ptr<qm::KeyStore> keys
     JvFormStorage1 = std::make_unique<QtSettingsStore>(this, qm::OptionsDialogLayout(), std::move(keys),
                                                        std::move(secrets), std::move(report), false,
                                                        QtSettingsStore::RestoreAt::CreationAndEveryShow);
+    controls_ = std::make_unique<Controls>(*this);
 }
-
-struct TfrmOptions::Controls {
-    explicit Controls(TfrmOptions& w) : window(&w), logic(window) {}
-
-    qm::QtWindow window;
-    qm::TfrmOptionsLogic logic;
-};
 
 TfrmOptions::~TfrmOptions() = default;
 
 qm::TfrmOptionsLogic& TfrmOptions::logic() {
-    return qm::MadeAtFirstUse(controls_, *this).logic;
+    return controls_->logic;
 }
 
 void TfrmOptions::btnOKClick() {

@@ -56,7 +56,7 @@ class TfrmOptions : public QWidget {
     void keyPressEvent(QKeyEvent* event) override;
 
   private:
-    // The window logic on this dialog, made at first use.
+    // The window logic on this dialog, made once the controls stand.
     struct Controls;
     qm::TfrmOptionsLogic& logic();
 

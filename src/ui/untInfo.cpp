@@ -45,6 +45,14 @@ class QtCreditsPanel : public qm::CreditsPanel {
 
 }  // namespace
 
+struct TfrmInfo::Controls {
+    explicit Controls(TfrmInfo& w) : SecretPanel1(w.SecretPanel1), window(&w), logic(SecretPanel1, window) {}
+
+    QtCreditsPanel SecretPanel1;
+    qm::QtWindow window;
+    qm::TfrmInfoLogic logic;
+};
+
 TfrmInfo::TfrmInfo(QWidget* mainWindow) : QWidget(nullptr), mainWindow_(mainWindow) {
     LoadPictures();
     const qm::WindowLayout& layout = qm::LayoutOf(qm::FormId::frmInfo);
@@ -84,20 +92,13 @@ TfrmInfo::TfrmInfo(QWidget* mainWindow) : QWidget(nullptr), mainWindow_(mainWind
 
     installEventFilter(this);
     for (QWidget* child : findChildren<QWidget*>()) child->installEventFilter(this);
+    controls_ = std::make_unique<Controls>(*this);
 }
-
-struct TfrmInfo::Controls {
-    explicit Controls(TfrmInfo& w) : SecretPanel1(w.SecretPanel1), window(&w), logic(SecretPanel1, window) {}
-
-    QtCreditsPanel SecretPanel1;
-    qm::QtWindow window;
-    qm::TfrmInfoLogic logic;
-};
 
 TfrmInfo::~TfrmInfo() = default;
 
 qm::TfrmInfoLogic& TfrmInfo::logic() {
-    return qm::MadeAtFirstUse(controls_, *this).logic;
+    return controls_->logic;
 }
 
 void TfrmInfo::FormKeyDown(const QKeyEvent* event) {

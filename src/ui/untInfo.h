@@ -49,7 +49,7 @@ class TfrmInfo : public QWidget {
     void closeEvent(QCloseEvent* event) override;
 
   private:
-    // The window logic on this dialog's controls, made at first use, once the controls stand.
+    // The window logic on this dialog's controls, made once the controls stand.
     struct Controls;
     qm::TfrmInfoLogic& logic();
 

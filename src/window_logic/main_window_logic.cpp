@@ -85,7 +85,10 @@ void TfrmMainLogic::Image1Click() {
 }
 
 void TfrmMainLogic::btnHelpClick(const std::string& toolFolder) {
-    const std::string path = toolFolder + kHelpFile;
+    EcecURL(toolFolder + kHelpFile);
+}
+
+void TfrmMainLogic::EcecURL(const std::string& path) {
     if (!EntryExists(path)) return;
     actions_.OpenDocument(path);
 }

@@ -83,9 +83,11 @@ class TfrmMainLogic {
     void btnShowLogClick();
     void btnHideLogClick();
     void Image1Click();
-    // "&Hilfe": the manual beside the program; a missing file is passed over in silence, as the shell's
-    // failure would be.
+    // "&Hilfe": the manual beside the program.
     void btnHelpClick(const std::string& toolFolder);
+    // Opens a document with the desktop's program; a missing file is passed over in silence, as the
+    // shell's failure would be.
+    void EcecURL(const std::string& path);
     void Timer1Timer();
 
     // "&Konvertieren": `press` runs the Convert action. A close that came during the press ends the program

@@ -2,25 +2,14 @@
 // window, its wait dialog and settings store, /bin/sh, and a stub converter that finishes a file only when
 // the test lets it. Also run with Qt's own event dispatcher (QT_NO_GLIB=1) by its own ctest entry.
 
-#include <gtest/gtest.h>
-
-#include <QCheckBox>
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QTimer>
 #include <QtTest>
 #include <filesystem>
 #include <string>
 
-#include "e2e_support.h"
-#include "settings/memory_key_store.h"
-#include "settings/secret_store.h"
-#include "ui/Forms.h"
-#include "ui/QtUiThread.h"
-#include "widgets/Dialogs.h"
-#include "widgets/FilenameEdit.h"
-#include "widgets/LogMemo.h"
+#include "program_windows.h"
 #include "widgets/StatusBar.h"
 #include "widgets/TransparentButton.h"
 
@@ -29,57 +18,33 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class InterruptedPress : public ::testing::Test {
+class InterruptedPress : public ProgramWindows {
   protected:
     InterruptedPress() {
         tools.file("pdftohtml/pdftohtml");
-        tools.file("gs/gs7.07/bin/gs");
         gate = tools.path("go");
         // Marks each file it begins; every file but the first then waits until the gate opens.
-        const std::string converter = tools.executable(
+        UseConverter(tools.executable(
             "conv",
             "#!/bin/sh\necho \"converting $1\"\n: > \"$1.started\"\ncase \"$1\" in *a.pdf) ;; *)\n"
             "  while [ ! -e '" +
-                gate + "' ]; do sleep 0.02; done ;;\nesac\necho \"converted $1\"\n");
+                gate + "' ]; do sleep 0.02; done ;;\nesac\necho \"converted $1\"\n"));
         for (const char* name : {"many/a.pdf", "many/b.pdf", "many/c.pdf", "d.pdf"}) data.file(name);
-        // Shown first: its restore sets the list as the store holds it.
-        main.show();
         main.AppendEntry(QString::fromStdString(data.path("many/*.pdf")));
         main.AppendEntry(QString::fromStdString(data.path("d.pdf")));
-        forms.frmOptions.chkPDFto->setChecked(true);
-        forms.frmOptions.edtPDFto->setText(QString::fromStdString(converter));
     }
-
-    ~InterruptedPress() override { watch.stop(); }
 
     // Once the converter has begun the second file (inside the wait of its run): `during` acts, then the
     // converter may finish that file and the rest.
     void WhenSecondFileBegins(std::function<void()> during) {
-        QObject::connect(&watch, &QTimer::timeout, [this, during] {
-            if (acted || !fs::exists(data.path("many/b.pdf.started"))) return;
-            acted = true;
-            during();
-            tools.file("go");
-        });
-        watch.start(10);
+        When([this] { return fs::exists(data.path("many/b.pdf.started")); },
+             [this, during] {
+                 during();
+                 tools.file("go");
+             });
     }
 
-    std::size_t Count(const std::string& line) {
-        main.Memo1->flush();
-        const QStringList lines = main.Memo1->toPlainText().split('\n');
-        return static_cast<std::size_t>(lines.count(QString::fromStdString(line)));
-    }
-
-    TempDir tools;
-    TempDir data;
-    PreparedDialogs noBoxes;
-    QtUiThread ui;
-    std::shared_ptr<MemoryKeyStore> keys = std::make_shared<MemoryKeyStore>();
-    Forms forms{ui, keys, std::make_shared<MemorySecretStore>(), tools.path()};
-    TfrmMain& main = forms.frmMain;
     std::string gate;
-    QTimer watch;
-    bool acted = false;
 };
 
 TEST_F(InterruptedPress, CancelLetsTheRunGoingFinishAndStartsNoFurtherFile) {

@@ -1,26 +1,13 @@
 // How a press ends, on the program's own windows: the summary after the last run, a Cancel or a close that
 // starts no further file, and the converter's output in the log line by line.
 
-#include <gtest/gtest.h>
-
-#include <QCheckBox>
 #include <QCoreApplication>
-#include <QLineEdit>
-#include <QListWidget>
-#include <QTimer>
 #include <QtTest>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "e2e_support.h"
-#include "settings/memory_key_store.h"
-#include "settings/secret_store.h"
-#include "ui/Forms.h"
-#include "ui/QtUiThread.h"
-#include "widgets/Dialogs.h"
-#include "widgets/FilenameEdit.h"
-#include "widgets/LogMemo.h"
+#include "program_windows.h"
 #include "widgets/StatusBar.h"
 #include "widgets/TextSpinBox.h"
 
@@ -29,49 +16,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class PressEnd : public ::testing::Test {
+class PressEnd : public ProgramWindows {
   protected:
-    PressEnd() { main.show(); }
-    ~PressEnd() override { watch.stop(); }
-
-    // A converter of the test's own in the options dialog, with a Ghostscript to be found beside it.
-    void UseConverter(const std::string& script) {
-        tools.file("gs/gs7.07/bin/gs");
-        forms.frmOptions.chkPDFto->setChecked(true);
-        forms.frmOptions.edtPDFto->setText(QString::fromStdString(tools.executable("conv", script)));
-    }
-
-    // Once `ready` holds, inside the press's wait: `act`.
-    void When(std::function<bool()> ready, std::function<void()> act) {
-        QObject::connect(&watch, &QTimer::timeout, [this, ready, act] {
-            if (acted || !ready()) return;
-            acted = true;
-            act();
-        });
-        watch.start(10);
-    }
-
-    std::vector<std::string> LogLines() {
-        main.Memo1->flush();
-        std::vector<std::string> lines;
-        for (const QString& line : main.Memo1->toPlainText().split('\n')) lines.push_back(line.toStdString());
-        return lines;
-    }
-
-    std::size_t Count(const std::string& line) {
-        const auto lines = LogLines();
-        return static_cast<std::size_t>(std::count(lines.begin(), lines.end(), line));
-    }
-
-    TempDir tools;
-    TempDir data;
-    PreparedDialogs noBoxes;
-    QtUiThread ui;
-    std::shared_ptr<MemoryKeyStore> keys = std::make_shared<MemoryKeyStore>();
-    Forms forms{ui, keys, std::make_shared<MemorySecretStore>(), tools.path()};
-    TfrmMain& main = forms.frmMain;
-    QTimer watch;
-    bool acted = false;
+    void UseConverterScript(const std::string& script) { UseConverter(tools.executable("conv", script)); }
 };
 
 // The real converter on two PDFs and a file that is none.
@@ -110,7 +57,8 @@ const std::array kCancels = {CancelCase{"one_run_at_a_time", 1, 1}, CancelCase{"
 class CancelInsideAnEntry : public PressEnd, public ::testing::WithParamInterface<CancelCase> {};
 
 TEST_P(CancelInsideAnEntry, ConvertsOnlyTheFilesRunning) {
-    UseConverter("#!/bin/sh\necho \"converting $1\"\n: > \"$1.started\"\nsleep 2\necho \"converted $1\"\n");
+    UseConverterScript(
+        "#!/bin/sh\necho \"converting $1\"\n: > \"$1.started\"\nsleep 2\necho \"converted $1\"\n");
     const std::vector<std::string> names = {"a", "b", "c", "d", "e", "f"};
     for (const std::string& name : names) data.file("many/" + name + ".pdf");
     main.AppendEntry(QString::fromStdString(data.path("many/*.pdf")));
@@ -145,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(Jobs, CancelInsideAnEntry, ::testing::ValuesIn(kCancels
 
 // The close box while the first file converts: the program ends when that file is done.
 TEST_F(PressEnd, CloseDuringTheFirstFileEndsWhenItIsDone) {
-    UseConverter("#!/bin/sh\n: > \"$1.started\"\nsleep 2\necho \"converted $1\"\n");
+    UseConverterScript("#!/bin/sh\n: > \"$1.started\"\nsleep 2\necho \"converted $1\"\n");
     for (const char* name : {"a", "b", "c", "d", "e", "f"}) data.file("many/" + std::string(name) + ".pdf");
     main.AppendEntry(QString::fromStdString(data.path("many/*.pdf")));
     When([&] { return fs::exists(data.path("many/a.pdf.started")); }, [&] { main.close(); });
@@ -158,7 +106,7 @@ TEST_F(PressEnd, CloseDuringTheFirstFileEndsWhenItIsDone) {
 // Long lines cut across the output's read blocks: each line once, in order, and no line that the output
 // does not hold.
 TEST_F(PressEnd, EachLineOfTheOutputOnce) {
-    UseConverter(
+    UseConverterScript(
         "#!/bin/sh\nawk 'BEGIN { for (n = 1; n <= 300; n++) { s = n \":\"; while (length(s) < 7 * n) s = s "
         "\"y\"; print s } }'\n");
     const std::string pdf = data.file("a.pdf");
