@@ -138,7 +138,7 @@ std::vector<std::string> ExpandEntry(const std::string& entry, bool recurse) {
         // Copied: push_back below may move the queue's strings.
         const std::string folder = queue[i];
         for (const FolderEntry& found : SortedListing(folder)) {
-            if (recurse && found.isFolder && !found.name.starts_with('.')) {
+            if (recurse && found.isFolder && !found.hidden) {
                 std::string sub = folder + found.name + profile.separator;
                 auto id = IdentifyFolder(sub);
                 if (id && seen.insert(*id).second) queue.push_back(std::move(sub));

@@ -1,10 +1,10 @@
 #include "conversion/run_step.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 
 #include "conversion/cancel.h"
+#include "conversion/script_encoding.h"
+#include "platform/command_interpreter.h"
 #include "platform/files.h"
 #include "platform/runtime_folder.h"
 #include "platform/text.h"
@@ -158,12 +158,19 @@ void ScriptRunStep::Run(const ConversionState& state, FileRun run) {
     const std::shared_ptr<FileLog> lines = run.lines;
     try {
         slot.script = ScriptPath(profile_, folder_(), slot.index);
-        WriteAllAndClose(CreatePrivateFile(slot.script), ScriptText(profile_, state), slot.script);
+        const EncodedScript script =
+            EncodeScript(profile_, ScriptText(profile_, state), ScriptCodePageCharacter);
+        WritePrivateFile(slot.script, script.bytes);
         TJvCreateProcess& process = *slot.process;
         // The Convert action fills the window's own component's environment; every run gets the same.
         if (slot.owned) process.Environment = slots_.front()->process->Environment;
+        process.AddedEnvironment = script.variables;
+        std::string interpreter = InterpreterPath(profile_, readVariable_("COMSPEC"));
+        if (interpreter.empty()) interpreter = SystemCommandInterpreter();
         process.CommandLine =
-            PosixCommandLine(InterpreterPath(profile_, readVariable_("COMSPEC")), slot.script);
+            profile_.kind == ProfileKind::Windows
+                ? std::vector<std::string>{WindowsCommandLine(family_, interpreter, slot.script)}
+                : PosixCommandLine(interpreter, slot.script);
         ApplyFamilySettings(process, family_);
         process.SetWaitForTerminate(true);
         process.OnLine = [lines](TJvCreateProcess&, const std::string& S) {
@@ -211,7 +218,7 @@ void ScriptRunStep::EndRun(Slot& slot, bool restoreNow) {
         }
     }
     // A script that cannot be removed is replaced by the next run of its slot: the result is ignored.
-    if (!slot.script.empty()) (void)::unlink(slot.script.c_str());
+    if (!slot.script.empty()) (void)RemoveFile(slot.script);
     slot.script.clear();
 }
 

@@ -97,14 +97,18 @@ class TJvCreateProcess {
     TJvCreateProcess& operator=(const TJvCreateProcess&) = delete;
 
     // Settable while the component is ready.
-    // The program and its arguments: argv[0] names the program unless ApplicationName is set; a name
-    // without '/' is looked up in the program's PATH. Passed to the process start as it is.
+    // POSIX: the program and its arguments: argv[0] names the program unless ApplicationName is set; a
+    // name without '/' is looked up in the program's PATH. Passed to the process start as it is.
+    // Windows: the items, joined by blanks, are the command line as it stands (each quoted by the caller).
     std::vector<std::string> CommandLine;
     std::string ApplicationName;   // replaces the program to run, not argv[0]
     std::string CurrentDirectory;  // empty: the program's own
     // Entries NAME=value. When there are any they are the process's whole environment, else it inherits
     // the program's own.
     std::vector<std::string> Environment;
+    // Entries added to the environment of every start: after Environment's, or after the program's own
+    // environment when Environment is empty.
+    std::vector<std::string> AddedEnvironment;
     std::set<TJvConsoleOption> ConsoleOptions{coOwnerData};
     TJvStartupInfo StartupInfo;
     // Set as a caller may expect them; a POSIX child always starts at normal priority with no extra flags.

@@ -2,9 +2,8 @@
 // The file-system and environment calls of the conversion: existence tests, listing a folder, creating
 // one folder, the program's own path and the program's environment variables.
 
-#include <sys/types.h>
-
 #include <compare>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,8 +18,8 @@ bool FolderExists(const std::string& path);
 
 // Identifies a real folder, however it is reached (symbolic links are followed).
 struct FolderId {
-    dev_t device = 0;
-    ino_t inode = 0;
+    std::uint64_t device = 0;  // the file system (volume)
+    std::uint64_t inode = 0;   // the folder within it
     auto operator<=>(const FolderId&) const = default;
 };
 
@@ -30,6 +29,8 @@ std::optional<FolderId> IdentifyFolder(const std::string& path);
 struct FolderEntry {
     std::string name;
     bool isFolder = false;  // also when a symbolic link leads to a folder
+    // Kept out of a subfolder search: marked hidden or system on Windows, named with a leading dot on POSIX.
+    bool hidden = false;
 };
 
 // The entries of a folder in the system's listing order, without "." and "..". The empty path is the
@@ -40,11 +41,17 @@ std::vector<FolderEntry> ListFolder(const std::string& path);
 // The path itself when it cannot be resolved.
 std::string ResolvedPath(const std::string& path);
 
-// Creates one folder (its parent must exist). False, with errno set, when it cannot be created.
+// Creates one folder (its parent must exist). False when it cannot be created.
 bool CreateFolder(const std::string& path);
+
+// Removes a file; false when it cannot be removed (or is missing).
+bool RemoveFile(const std::string& path);
 
 // The program's own executable, symbolic links resolved. Throws OsError when it cannot be read.
 std::string OwnExecutablePath();
+
+// The program's whole environment, NAME=value per entry.
+std::vector<std::string> ProgramEnvironment();
 
 // The program's environment variable; nullopt when it is not set.
 std::optional<std::string> EnvironmentVariable(const std::string& name);

@@ -8,7 +8,8 @@ namespace qm {
 
 class OsError : public std::runtime_error {
   public:
-    // `code` is an errno value; the text is the system's message for it.
+    // `code` is the system's error number (errno on POSIX, GetLastError on Windows); the text is the
+    // system's message for it.
     explicit OsError(int code);
     // The same, with what was being done put in front (the reader learns which call failed).
     OsError(int code, const std::string& what);
@@ -29,11 +30,11 @@ class InOutError : public std::runtime_error {
     int code_;
 };
 
-// Throws OsError for the current errno.
+// Throws OsError for the current errno (POSIX) or GetLastError (Windows).
 [[noreturn]] void ThrowLastOsError();
 [[noreturn]] void ThrowLastOsError(const std::string& what);
 
-// strerror, thread-safe.
+// The system's text for an error number (strerror on POSIX, FormatMessage on Windows), thread-safe.
 std::string SystemMessage(int code);
 
 }  // namespace qm

@@ -2,16 +2,20 @@
 // The user's private runtime folder and files made safely in it. The conversion script holds passwords
 // and is executed, so it never sits at a predictable name in a folder that other users can write.
 
-#include <sys/types.h>
-
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#ifndef _WIN32
+#include <sys/types.h>
+
 #include "platform/process.h"
+#endif
 
 namespace qm {
+
+#ifndef _WIN32
 
 // What the choice of folder depends on; tests give their own.
 struct RuntimeFolderEnvironment {
@@ -27,11 +31,14 @@ RuntimeFolderEnvironment CurrentRuntimeFolderEnvironment();
 // real folder (not a symbolic link) of the user with mode 0700. No trailing '/'. Throws InOutError naming
 // the folders and the reasons when neither passes.
 std::string PrivateRuntimeFolder(const RuntimeFolderEnvironment& environment);
+#endif
+
+// POSIX: as above. Windows: the user's temporary folder (GetTempPathW), which is the user's own.
 std::string PrivateRuntimeFolder();
 
 // The running program's own folder inside the private runtime folder: made at the first call of path()
-// (mkdtemp "quillmere.XXXXXX", mode 0700) and removed, with the files it still holds, when the object
-// goes. Two programs running at once so never run or delete each other's script.
+// ("quillmere.XXXXXX" with a random name; mode 0700 on POSIX) and removed, with the files it still holds,
+// when the object goes. Two programs running at once so never run or delete each other's script.
 class OwnRuntimeFolder {
   public:
     // `parent` gives the private runtime folder; throws InOutError when there is none.
@@ -49,6 +56,11 @@ class OwnRuntimeFolder {
     std::string path_;
 };
 
+// Makes the file anew, readable and writable by the user only, and writes all of `text` into it. Throws
+// InOutError naming `path`.
+void WritePrivateFile(const std::string& path, std::string_view text);
+
+#ifndef _WIN32
 // Makes the file anew for writing, readable and writable by the user only: a stale file of that name is
 // removed, then the file is created with O_CREAT|O_EXCL|O_NOFOLLOW and mode 0600. Throws InOutError.
 Fd CreatePrivateFile(const std::string& path);
@@ -56,5 +68,7 @@ Fd CreatePrivateFile(const std::string& path);
 // Writes all of `text` to `file` and closes it; every write and the close are checked. Throws InOutError
 // naming `path`.
 void WriteAllAndClose(Fd file, std::string_view text, const std::string& path);
+
+#endif
 
 }  // namespace qm

@@ -1,7 +1,8 @@
 #pragma once
-// The desktop's secret store (the Secret Service, through libsecret): one text secret per value name of
-// a settings key, in the default collection. Telling "cannot reach the Secret Service" apart from "no
-// entry" matters to the callers: only the second may be answered with a fallback or a blank.
+// The system's protected per-user secret store (the Secret Service through libsecret on Linux, the
+// Credential Manager on Windows): one text secret per value name of a settings key. Telling "cannot reach
+// the store" apart from "no entry" matters to the callers: only the second may be answered with a
+// fallback or a blank.
 
 #include <stdexcept>
 #include <string>
@@ -26,8 +27,10 @@ class SecretStoreError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// Items carry the schema "org.kestrova.Quillmere" with the attributes "key" (the settings key path) and
-// "value" (the value name). Every call may block while the desktop asks to unlock the keyring.
+// With the Secret Service, items of the default collection carry the schema "org.kestrova.Quillmere" with
+// the attributes "key" (the settings key path) and "value" (the value name), and every call may block
+// while the desktop asks to unlock the keyring. On Windows an entry is a generic credential whose target
+// is the key path, a backslash and the value name.
 class SecretService {
   public:
     explicit SecretService(std::string keyPath);

@@ -11,10 +11,20 @@ namespace qm {
 
 inline constexpr const char* kReadErrText = "Read Err";
 
+#ifdef _WIN32
+using PipeEnd = void*;                // HANDLE
+using ProcessNumber = unsigned long;  // DWORD
+inline PipeEnd const kNoPipeEnd = nullptr;
+#else
+using PipeEnd = int;
+using ProcessNumber = pid_t;
+inline constexpr PipeEnd kNoPipeEnd = -1;
+#endif
+
 // A redirected process, of which only these two fields are used. Owns nothing.
 struct TRedirProcess {
-    int OutputRead = -1;  // the reading end of the pipe that carries the child's output
-    pid_t ProcessId = -1;
+    PipeEnd OutputRead = kNoPipeEnd;  // the reading end of the pipe that carries the child's output
+    ProcessNumber ProcessId = 0;      // 0: none
 };
 
 // What ReadPipeText does to the pipe and the clock; a fake counts its questions.

@@ -1,18 +1,8 @@
 #include "redirect/stdoutredi.h"
 
-#include <poll.h>
-#include <sys/eventfd.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <exception>
 #include <mutex>
 #include <thread>
-
-#include "platform/atomic_file.h"
-#include "platform/os_error.h"
-#include "platform/process.h"
-#include "redirect/command_line.h"
 
 namespace qm {
 
@@ -57,15 +47,11 @@ struct RedirectRun {
     explicit RedirectRun(UiThread& ui) : ui(ui) {}
 
     RunUi ui;
-    Fd stop;        // eventfd, readable once the runner has released the run: the threads end
-    Fd outputRead;  // the runner's end of the output pipe; read only by the output thread
-    Fd pidfd;       // the child's, readable once it has ended; the input thread may poll it after the end
-    Fd inputEvent;  // eventfd: the input lines hold new lines
+    std::shared_ptr<RunHandles> handles;  // set before the run's threads start, unchanged after
 
-    // Shared with the input thread.
+    // Shared with the input thread; also guards the input pipe's close.
     std::mutex inputMutex;
     std::vector<std::string> inputLines;
-    Fd inputWrite;  // the runner's end of the input pipe
 
     // User-interface thread only.
     TStdIORedirect* owner = nullptr;  // null once released
@@ -76,49 +62,6 @@ struct RedirectRun {
 
 namespace {
 
-Fd MakeEventFd() {
-    const int fd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    if (fd < 0) ThrowLastOsError("eventfd");
-    return Fd(fd);
-}
-
-void Signal(const Fd& event) {
-    const std::uint64_t one = 1;
-    // Fails only when the counter is about to overflow, and then the event is signalled already.
-    [[maybe_unused]] ssize_t written = ::write(event.get(), &one, sizeof one);
-}
-
-// Waits until one of `fds` is readable (or has hung up); the index of the first such, or -1 when poll
-// itself fails.
-int WaitForAny(pollfd* fds, nfds_t count) {
-    for (;;) {
-        for (nfds_t i = 0; i < count; ++i) fds[i].revents = 0;
-        const int n = ::poll(fds, count, -1);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return -1;
-        for (nfds_t i = 0; i < count; ++i) {
-            if (fds[i].revents != 0) return static_cast<int>(i);
-        }
-    }
-}
-
-// The child of a run left by an exception is reaped when it ends, so that it does not stay a zombie.
-void ReapLater(pid_t pid) {
-    try {
-        std::thread([pid] {
-            Child child;
-            child.pid = pid;
-            try {
-                Reap(child);
-            } catch (...) {
-                // Nothing is waiting for this exit code.
-            }
-        }).detach();
-    } catch (...) {
-        // No thread: the child stays a zombie until the program ends.
-    }
-}
-
 const TextStream kNoStream;
 
 }  // namespace
@@ -127,8 +70,7 @@ void SplitStream(TextStream& stream, const std::function<bool(const std::string&
     // The stored position is the loop's own, so a handler that splits again continues where this left off.
     while (stream.readPosition < stream.bytes.size()) {
         const auto byte = static_cast<unsigned char>(stream.bytes[stream.readPosition++]);
-        // POSIX lines end in LF; a CR before it, like every other control byte, is dropped.
-        if (byte == 0x0A) {
+        if (byte == static_cast<unsigned char>(kOutputLineEnd)) {
             stream.lines.push_back(stream.partialLine);
             std::string line = std::move(stream.partialLine);
             stream.partialLine.clear();
@@ -139,7 +81,7 @@ void SplitStream(TextStream& stream, const std::function<bool(const std::string&
     }
 }
 
-bool WriteInputLines(int inputPipe, std::vector<std::string>& lines) {
+bool WriteInputLines(PipeEnd inputPipe, std::vector<std::string>& lines) {
     bool ended = false;
     for (const std::string& line : lines) {
         std::string text;
@@ -148,22 +90,14 @@ bool WriteInputLines(int inputPipe, std::vector<std::string>& lines) {
             text = line.substr(0, marker);
             ended = true;
         } else {
-            text = line + "\n";
+            text = line;
+            text += kInputLineEnd;
         }
-        try {
-            WriteAll(inputPipe, text);
-        } catch (const OsError& error) {
-            if (error.code() != EPIPE) throw;  // the reader has gone: ignored
-        }
+        if (!text.empty()) WriteToChild(inputPipe, text);
     }
     lines.clear();
     return ended;
 }
-
-struct TStdIORedirect::ChildEnds {
-    Fd input;   // the reading end of the input pipe
-    Fd output;  // the writing end of the output pipe, also the child's standard error
-};
 
 TStdIORedirect::TStdIORedirect(UiThread& ui) : ui_(ui) {}
 
@@ -175,87 +109,73 @@ void TStdIORedirect::Release() {
     if (!run_) return;
     run_->owner = nullptr;
     run_->ui.Release();
-    Signal(run_->stop);
+    if (run_->handles) SignalReleased(*run_->handles);
     run_.reset();
-}
-
-TStdIORedirect::ChildEnds TStdIORedirect::SetUp() {
-    Release();
-    auto run = std::make_shared<RedirectRun>(ui_);
-    run->stop = MakeEventFd();
-    run->inputEvent = MakeEventFd();
-    // Both ends of both pipes close on exec: the child gets only the copies made as its standard streams.
-    Pipe input = MakePipe();
-    Pipe output = MakePipe();
-    run->inputWrite = std::move(input.write);
-    run->outputRead = std::move(output.read);
-    run->owner = this;
-    run_ = std::move(run);
-    return ChildEnds{std::move(input.read), std::move(output.write)};
 }
 
 void TStdIORedirect::Run(const std::string& applicationName, const std::string& commandLine,
                          const std::string& currentDirectory) {
     if (running_) return;
 
-    SpawnRequest request;
-    request.environment = Environment;  // given even when empty: the child's whole environment
-    request.argv = SplitCommandLine(commandLine);
-    request.program = applicationName;
-    request.currentDirectory = currentDirectory;
-    request.newSession = true;  // no controlling terminal
-
-    ChildEnds ends = SetUp();
-    request.stdinFd = ends.input.get();
-    request.stdoutFd = ends.output.get();
-    request.stderrFd = ends.output.get();
-    Child child = Spawn(request);  // on failure `ends` closes on the way out, and no end step runs
-    // Only the child may hold these now, so the output pipe ends once the child and all it started have.
-    ends = ChildEnds{};
+    Release();
+    const auto run = std::make_shared<RedirectRun>(ui_);
+    run->owner = this;
+    run_ = run;
+    // A child that cannot be started leaves the runner idle: no end step.
+    run->handles = StartRedirectedChild(applicationName, commandLine, currentDirectory, Environment);
 
     running_ = true;
-    const std::shared_ptr<RedirectRun> run = run_;
-    run->pidfd = std::move(child.pidfd);
     // Queued lines wait for a run that really starts.
     run->inputLines = std::move(pendingInput_);
     pendingInput_.clear();
     std::exception_ptr failure;
-    bool waited = false;
     try {
-        TStdIOInputThread::Start(run);
-        TStdIOOutputThread::Start(run);
-        WaitForChild(run);
-        waited = true;
-        exitCode_ = static_cast<std::uint32_t>(Reap(child));
+        exitCode_ = WaitForChild(run);
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!waited) ReapLater(child.pid);
     EndStep(*run);
     if (failure) std::rethrow_exception(failure);
 }
 
-void TStdIORedirect::WaitForChild(const std::shared_ptr<RedirectRun>& run) {
-    // Set on this thread by a task that the watcher posts when the child has ended, so the wait below
-    // sleeps until an event comes and never polls.
-    auto ended = std::make_shared<bool>(false);
-    std::thread watcher([run, ended] {
-        pollfd fds[] = {{run->pidfd.get(), POLLIN, 0}};
-        // A failing wait ends the loop as the child's end does.
-        WaitForAny(fds, 1);
+std::uint32_t TStdIORedirect::WaitForChild(const std::shared_ptr<RedirectRun>& run) {
+    // The watcher posts the child's end as a task, so the wait below sleeps until an event comes and never
+    // polls. It starts before the run's threads: whatever fails after, it still collects the ended child.
+    struct ChildEnd {
+        bool posted = false;
+        std::uint32_t exitCode = 0;
+        std::exception_ptr failure;
+    };
+    auto end = std::make_shared<ChildEnd>();
+    std::thread watcher([run, end] {
+        std::uint32_t exitCode = 0;
+        std::exception_ptr failure;
         try {
-            run->ui.post([ended] { *ended = true; });
+            exitCode = AwaitExitCode(*run->handles);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        try {
+            run->ui.post([end, exitCode, failure] {
+                end->exitCode = exitCode;
+                end->failure = failure;
+                end->posted = true;
+            });
         } catch (...) {
             // Out of memory: nothing can tell the wait.
         }
     });
     try {
-        ui_.processEventsUntil([&ended] { return *ended; });
+        TStdIOInputThread::Start(run);
+        TStdIOOutputThread::Start(run);
+        ui_.processEventsUntil([&end] { return end->posted; });
     } catch (...) {
         watcher.detach();
         throw;
     }
     watcher.join();
+    if (end->failure) std::rethrow_exception(end->failure);
+    return end->exitCode;
 }
 
 void TStdIORedirect::EndStep(RedirectRun& run) {
@@ -298,7 +218,7 @@ void TStdIORedirect::AddInputLines(const std::vector<std::string>& lines) {
         std::lock_guard lock(run_->inputMutex);
         run_->inputLines.insert(run_->inputLines.end(), lines.begin(), lines.end());
     }
-    Signal(run_->inputEvent);
+    SignalInput(*run_->handles);
 }
 
 const TextStream& TStdIORedirect::Output() const {
@@ -320,9 +240,9 @@ std::vector<std::string> TStdIORedirect::InputLines() const {
 }
 
 bool TStdIORedirect::InputPipeOpen() const {
-    if (!run_) return false;
+    if (!run_ || !run_->handles) return false;
     std::lock_guard lock(run_->inputMutex);
-    return static_cast<bool>(run_->inputWrite);
+    return ChildInput(*run_->handles) != kNoPipeEnd;
 }
 
 void TStdIOInputThread::Start(std::shared_ptr<RedirectRun> run) {
@@ -332,30 +252,25 @@ void TStdIOInputThread::Start(std::shared_ptr<RedirectRun> run) {
 
 void TStdIOInputThread::Execute() {
     try {
+        RunHandles& handles = *run_->handles;
         {
             std::lock_guard lock(run_->inputMutex);
-            if (!run_->inputLines.empty()) Signal(run_->inputEvent);
+            if (!run_->inputLines.empty()) SignalInput(handles);
         }
-        for (;;) {
-            pollfd fds[] = {{run_->pidfd.get(), POLLIN, 0},
-                            {run_->stop.get(), POLLIN, 0},
-                            {run_->inputEvent.get(), POLLIN, 0}};
-            if (WaitForAny(fds, 3) != 2) return;  // the child has ended, the run is released, or poll failed
-            std::uint64_t count;
-            [[maybe_unused]] ssize_t n = ::read(run_->inputEvent.get(), &count, sizeof count);  // resets it
-
+        // Until the child has ended, the run is released or the wait fails.
+        while (WaitForInput(handles)) {
             std::vector<std::string> lines;
-            int pipe;
+            PipeEnd pipe;
             {
                 std::lock_guard lock(run_->inputMutex);
                 lines.swap(run_->inputLines);
-                pipe = run_->inputWrite.get();
+                pipe = ChildInput(handles);
             }
-            if (pipe < 0) continue;
+            if (pipe == kNoPipeEnd) continue;
             // Written outside the lock: a child that does not read must not block the user-interface thread.
             if (WriteInputLines(pipe, lines)) {
                 std::lock_guard lock(run_->inputMutex);
-                run_->inputWrite.reset();
+                CloseChildInput(handles);
                 return;
             }
         }
@@ -373,11 +288,9 @@ void TStdIOOutputThread::Execute() {
     try {
         char buffer[1024];
         for (;;) {
-            pollfd fds[] = {{run_->stop.get(), POLLIN, 0}, {run_->outputRead.get(), POLLIN, 0}};
-            if (WaitForAny(fds, 2) != 1) return;  // released, or poll failed
-            const ssize_t n = ::read(run_->outputRead.get(), buffer, sizeof buffer);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) {
+            const long n = ReadChildOutput(*run_->handles, buffer, sizeof buffer);
+            if (n < 0) return;  // released
+            if (n == 0) {
                 // The pipe has ended: the child and all that inherited its output are gone.
                 run_->ui.post([run = run_] { run->outputEnded = true; });
                 return;

@@ -7,9 +7,11 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/ui_thread.h"
+#include "redirect/stdRedir.h"
 
 namespace qm {
 
@@ -28,16 +30,26 @@ struct TextStream {
     std::vector<std::string> lines;
 };
 
-// Consumes the bytes after the read position: LF ends a line (appended to `lines`, then reported), every
-// other byte below 0x20 (a CR before the LF among them) is dropped, bytes from 0x20 up join the partial
-// line unchanged. `report` may be
-// empty; when it returns false the splitting stops at once (the position stays after that CR).
+// How the system ends a line: a child's output line ends at this byte, and the runner ends each line it
+// writes to a child's input with `kInputLineEnd`.
+#ifdef _WIN32
+inline constexpr char kOutputLineEnd = '\r';
+inline constexpr std::string_view kInputLineEnd = "\r\n";
+#else
+inline constexpr char kOutputLineEnd = '\n';
+inline constexpr std::string_view kInputLineEnd = "\n";
+#endif
+
+// Consumes the bytes after the read position: kOutputLineEnd ends a line (appended to `lines`, then
+// reported), every other byte below 0x20 (the CR before an LF on POSIX, the LF after a CR on Windows, a
+// tab) is dropped, bytes from 0x20 up join the partial line unchanged. `report` may be empty; when it
+// returns false the splitting stops at once (the position stays after that line end).
 void SplitStream(TextStream& stream, const std::function<bool(const std::string& line)>& report);
 
-// Writes each line with LF to `inputPipe`, or only the part before a 0x1A (Ctrl-Z), which marks the end
-// of input; later lines are still written. Empties `lines` and reports whether a marker was met. A reader
-// that has gone (EPIPE) is ignored; any other failed write throws OsError.
-bool WriteInputLines(int inputPipe, std::vector<std::string>& lines);
+// Writes each line with kInputLineEnd to `inputPipe`, or only the part before a 0x1A (Ctrl-Z), which marks
+// the end of input; later lines are still written. Empties `lines` and reports whether a marker was met. A
+// reader that has gone (EPIPE; ERROR_NO_DATA on Windows) is ignored; any other failed write throws OsError.
+bool WriteInputLines(PipeEnd inputPipe, std::vector<std::string>& lines);
 
 class TStdIORedirect {
   public:
@@ -56,12 +68,14 @@ class TStdIORedirect {
     TNotifyEvent OnTerminate;  // once at the end of every run that has started a child
 
     // On the user-interface thread: runs the program to its end, serving the thread's events meanwhile.
-    // `commandLine` is split into argv like the shell's words (SplitCommandLine); a non-empty
-    // `applicationName` replaces the program to start but not argv[0]; a program without '/' is looked up
-    // in PATH; an empty `currentDirectory` keeps the program's own. Standard error shares the output
-    // pipe; the child has no controlling terminal. Returns at once, doing nothing, while a run is in
-    // progress. Throws OsError when the program cannot be started (no OnTerminate then, and the runner
-    // stays usable) or its exit code cannot be read (after OnTerminate).
+    // On Windows `commandLine` goes to CreateProcess as it stands, and an empty `applicationName` lets its
+    // first item name the program. On POSIX it is split into argv like the shell's words
+    // (SplitCommandLine), a non-empty `applicationName` replaces the program to start but not argv[0], and
+    // a program without '/' is looked up in PATH. An empty `currentDirectory` keeps the program's own.
+    // Standard error shares the output pipe; the child has no console window (POSIX: no controlling
+    // terminal). Returns at once, doing nothing, while a run is in progress. Throws OsError when the
+    // program cannot be started (no OnTerminate then, and the runner stays usable) or its exit code cannot
+    // be read (after OnTerminate).
     void Run(const std::string& applicationName, const std::string& commandLine,
              const std::string& currentDirectory);
 
@@ -86,11 +100,9 @@ class TStdIORedirect {
 
   private:
     friend class TStdIOOutputThread;
-    struct ChildEnds;
 
-    ChildEnds SetUp();
     void Release();
-    void WaitForChild(const std::shared_ptr<RedirectRun>& run);
+    std::uint32_t WaitForChild(const std::shared_ptr<RedirectRun>& run);
     void EndStep(RedirectRun& run);
     static void Deliver(const std::shared_ptr<RedirectRun>& run, std::string chunk);
 
@@ -125,5 +137,33 @@ class TStdIOOutputThread {
     void Execute();
     std::shared_ptr<RedirectRun> run_;
 };
+
+// The system's side of a run, under the logic both systems share (stdoutredi.cpp); stdoutredi_posix.cpp and
+// stdoutredi_win.cpp define it. Not for callers.
+struct RunHandles;  // the child, the runner's pipe ends and the events the run's threads wait on
+
+// Makes the run's pipes and events and starts the child, its standard input from the input pipe and its
+// standard output and error both into the output pipe; afterwards only the child holds the child's ends.
+// Throws OsError.
+std::shared_ptr<RunHandles> StartRedirectedChild(const std::string& applicationName,
+                                                 const std::string& commandLine,
+                                                 const std::string& currentDirectory,
+                                                 const std::vector<std::string>& environment);
+// The run is released: WaitForInput and ReadChildOutput return (AwaitExitCode still waits for the end).
+void SignalReleased(RunHandles& run);
+// Input lines have been added.
+void SignalInput(RunHandles& run);
+// Blocks until input is signalled (true), or the child has ended, the run is released or the wait failed.
+bool WaitForInput(RunHandles& run);
+// Blocks until the child has ended; its exit code (POSIX: 128 + the signal that killed it). Throws OsError.
+std::uint32_t AwaitExitCode(RunHandles& run);
+// Blocks until the output pipe delivers: the bytes read, at most `size`; 0 at the pipe's end (or when the
+// read fails); -1 once the run is released (or when the wait fails).
+long ReadChildOutput(RunHandles& run, char* buffer, std::size_t size);
+// The runner's writing end of the input pipe (kNoPipeEnd once closed), and its close.
+PipeEnd ChildInput(RunHandles& run);
+void CloseChildInput(RunHandles& run);
+// Writes all of `text` to a child's input; a reader that has gone is ignored. Throws OsError.
+void WriteToChild(PipeEnd pipe, std::string_view text);
 
 }  // namespace qm

@@ -74,4 +74,7 @@ class KeyStore {
 // The key of both windows' settings below HKEY_CURRENT_USER.
 inline constexpr const char* kSettingsKeyPath = "Software\\Kestrova\\Quillmere";
 
+// The program's one settings store: the registry text file on Linux, the registry on Windows.
+std::shared_ptr<KeyStore> UserSettingsStore();
+
 }  // namespace qm

@@ -1,11 +1,14 @@
 #pragma once
 // Plain fakes of the window roles the conversion works on, and a temporary folder tree for fixtures.
 
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -147,13 +150,31 @@ struct RecordingRunStep : RunStep {
     }
 };
 
+// A path from UTF-8 text and back, whatever the system's code page (Windows converts plain strings
+// through its ANSI code page).
+inline std::filesystem::path PathOf(const std::string& text) {
+    return std::filesystem::path(std::u8string(text.begin(), text.end()));
+}
+inline std::string TextOf(const std::filesystem::path& path) {
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
 // A fresh folder below the system's temporary folder, removed with everything in it at the end.
 class TempTree {
   public:
     TempTree() {
+#ifdef _WIN32
+        std::random_device random;
+        for (;;) {
+            root_ = std::filesystem::temp_directory_path() / ("qm-test-" + std::to_string(random()));
+            if (std::filesystem::create_directory(root_)) break;
+        }
+#else
         std::string pattern = (std::filesystem::temp_directory_path() / "qm-test-XXXXXX").string();
         if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
         root_ = pattern;
+#endif
     }
     ~TempTree() {
         std::error_code ignored;
@@ -162,14 +183,21 @@ class TempTree {
     TempTree(const TempTree&) = delete;
     TempTree& operator=(const TempTree&) = delete;
 
-    // The root with a trailing "/".
-    std::string path() const { return root_.string() + "/"; }
-    std::string path(const std::string& relative) const { return path() + relative; }
+    // The root with a trailing separator ("/", or "\\" on Windows).
+    std::string path() const {
+        std::string root = TextOf(root_);
+        if (root.back() != '/' && root.back() != '\\')
+            root += static_cast<char>(std::filesystem::path::preferred_separator);
+        return root;
+    }
+    std::string path(const std::string& relative) const {
+        return path() + relative;
+    }
 
     // Creates a file (and its missing parents) below the root.
     std::string file(const std::string& relative, const std::string& content = "%PDF-1.4\n") const;
     std::string folder(const std::string& relative) const {
-        std::filesystem::create_directories(root_ / relative);
+        std::filesystem::create_directories(root_ / PathOf(relative));
         return path(relative);
     }
     void symlink(const std::string& target, const std::string& relative) const {

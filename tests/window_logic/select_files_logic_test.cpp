@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
 
+#include "conversion/profile.h"
 #include "dialog_fakes.h"
 
 namespace qm {
@@ -61,13 +63,16 @@ class EntryForms : public SelectFiles, public ::testing::WithParamInterface<Form
 
 TEST_P(EntryForms, AcceptedTextIsAppendedAsTypedElseTheMessageAndTheField) {
     const FormCase& c = GetParam();
+    // The rows are written with "/"; on Windows the system's separator stands there.
+    std::string text = c.text;
+    std::replace(text.begin(), text.end(), '/', HostProfile().separator);
     list.items = {"earlier entry"};
-    edtFilename.value = c.text;
+    edtFilename.value = text;
     logic.btnOKClick();
 
-    EXPECT_EQ(edtFilename.value, c.text) << "the field keeps its text either way";
+    EXPECT_EQ(edtFilename.value, text) << "the field keeps its text either way";
     if (c.accepted) {
-        EXPECT_EQ(list.items, (Lines{"earlier entry", c.text}));
+        EXPECT_EQ(list.items, (Lines{"earlier entry", text}));
         EXPECT_EQ(trail, Lines{"close"});
     } else {
         EXPECT_EQ(list.items, Lines{"earlier entry"});

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <climits>
@@ -11,6 +12,8 @@
 #include <memory>
 
 #include "platform/os_error.h"
+
+extern char** environ;
 
 namespace qm {
 
@@ -40,7 +43,7 @@ bool FolderExists(const std::string& path) {
 std::optional<FolderId> IdentifyFolder(const std::string& path) {
     struct stat st;
     if (!StatOf(path.empty() ? std::string(".") : path, st) || !S_ISDIR(st.st_mode)) return std::nullopt;
-    return FolderId{st.st_dev, st.st_ino};
+    return FolderId{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
 }
 
 std::vector<FolderEntry> ListFolder(const std::string& path) {
@@ -53,7 +56,7 @@ std::vector<FolderEntry> ListFolder(const std::string& path) {
     while (const dirent* d = ::readdir(dir.get())) {
         std::string name = d->d_name;
         if (name == "." || name == "..") continue;
-        FolderEntry entry{name, d->d_type == DT_DIR};
+        FolderEntry entry{name, d->d_type == DT_DIR, name.front() == '.'};
         if (d->d_type == DT_LNK || d->d_type == DT_UNKNOWN) entry.isFolder = FolderExists(prefix + name);
         entries.push_back(std::move(entry));
     }
@@ -74,12 +77,22 @@ bool CreateFolder(const std::string& path) {
     return ::mkdir(path.c_str(), 0777) == 0;
 }
 
+bool RemoveFile(const std::string& path) {
+    return ::unlink(path.c_str()) == 0;
+}
+
 std::string OwnExecutablePath() {
     char* resolved = ::realpath("/proc/self/exe", nullptr);
     if (!resolved) ThrowLastOsError("/proc/self/exe");
     std::string path = resolved;
     std::free(resolved);
     return path;
+}
+
+std::vector<std::string> ProgramEnvironment() {
+    std::vector<std::string> entries;
+    for (char** entry = environ; *entry != nullptr; ++entry) entries.emplace_back(*entry);
+    return entries;
 }
 
 std::optional<std::string> EnvironmentVariable(const std::string& name) {

@@ -114,4 +114,8 @@ std::shared_ptr<KeyStore> UserSettingsFile() {
     return store;
 }
 
+std::shared_ptr<KeyStore> UserSettingsStore() {
+    return UserSettingsFile();
+}
+
 }  // namespace qm

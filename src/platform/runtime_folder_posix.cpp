@@ -141,4 +141,8 @@ void WriteAllAndClose(Fd file, std::string_view text, const std::string& path) {
     }
 }
 
+void WritePrivateFile(const std::string& path, std::string_view text) {
+    WriteAllAndClose(CreatePrivateFile(path), text, path);
+}
+
 }  // namespace qm

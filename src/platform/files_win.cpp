@@ -1,0 +1,156 @@
+#include <windows.h>
+
+#include <cwchar>
+
+#include "platform/files.h"
+#include "platform/os_error.h"
+#include "platform/windows_text.h"
+
+namespace qm {
+
+namespace {
+
+// The empty path names no entry at all.
+DWORD AttributesOf(const std::string& path) {
+    return path.empty() ? INVALID_FILE_ATTRIBUTES : ::GetFileAttributesW(Wide(path).c_str());
+}
+
+struct FindCloser {
+    HANDLE find;
+    ~FindCloser() { ::FindClose(find); }
+};
+
+}  // namespace
+
+bool EntryExists(const std::string& path) {
+    return AttributesOf(path) != INVALID_FILE_ATTRIBUTES;
+}
+
+bool FolderExists(const std::string& path) {
+    const DWORD attributes = AttributesOf(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+std::optional<FolderId> IdentifyFolder(const std::string& path) {
+    const std::string folder = path.empty() ? std::string(".") : path;
+    if (!FolderExists(folder)) return std::nullopt;
+    // Backup semantics open a folder; links and junctions are followed to the folder they lead to.
+    HANDLE handle =
+        ::CreateFileW(Wide(folder).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
+    BY_HANDLE_FILE_INFORMATION info{};
+    const bool known = ::GetFileInformationByHandle(handle, &info) != 0;
+    ::CloseHandle(handle);
+    if (!known) return std::nullopt;
+    return FolderId{info.dwVolumeSerialNumber,
+                    (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+}
+
+std::vector<FolderEntry> ListFolder(const std::string& path) {
+    std::vector<FolderEntry> entries;
+    std::string pattern = path.empty() ? std::string(".") : path;
+    if (pattern.back() != '\\' && pattern.back() != '/' && pattern.back() != ':') pattern += '\\';
+    pattern += '*';
+    WIN32_FIND_DATAW found;
+    HANDLE find = ::FindFirstFileExW(Wide(pattern).c_str(), FindExInfoBasic, &found, FindExSearchNameMatch,
+                                     nullptr, FIND_FIRST_EX_LARGE_FETCH);
+    if (find == INVALID_HANDLE_VALUE) return entries;
+    FindCloser closer{find};
+    // A failing step ends the listing with what was found so far, as a failed search would.
+    do {
+        const std::string name = Narrow(found.cFileName);
+        if (name == "." || name == "..") continue;
+        const DWORD attributes = found.dwFileAttributes;
+        entries.push_back(FolderEntry{name, (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0,
+                                      (attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0});
+    } while (::FindNextFileW(find, &found));
+    return entries;
+}
+
+std::string ResolvedPath(const std::string& path) {
+    if (path.empty()) return path;
+    // The full path with "." and ".." resolved; then, for what exists, links and the letters' true case,
+    // so that two spellings of one file compare equal.
+    const std::wstring wide = Wide(path);
+    const DWORD size = ::GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+    if (size == 0) return path;
+    std::wstring full(size, L'\0');
+    const DWORD length = ::GetFullPathNameW(wide.c_str(), size, full.data(), nullptr);
+    if (length == 0 || length >= size) return path;
+    full.resize(length);
+    // The part that exists is resolved through the system; the rest is kept as written.
+    std::wstring existing = full, rest;
+    for (;;) {
+        HANDLE handle =
+            ::CreateFileW(existing.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                          nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        if (handle != INVALID_HANDLE_VALUE) {
+            wchar_t buffer[32768];
+            const DWORD got = ::GetFinalPathNameByHandleW(handle, buffer, 32768, FILE_NAME_NORMALIZED);
+            ::CloseHandle(handle);
+            if (got == 0 || got >= 32768) return Narrow(full);
+            std::wstring resolved(buffer, got);
+            if (resolved.rfind(L"\\\\?\\UNC\\", 0) == 0)
+                resolved = L"\\\\" + resolved.substr(8);
+            else if (resolved.rfind(L"\\\\?\\", 0) == 0)
+                resolved = resolved.substr(4);
+            return Narrow(resolved + rest);
+        }
+        const std::size_t cut = existing.find_last_of(L'\\');
+        if (cut == std::wstring::npos || cut + 1 >= existing.size()) return Narrow(full);
+        rest = existing.substr(cut) + rest;
+        existing.resize(cut);
+        if (!existing.empty() && existing.back() == L':') existing += L'\\';
+    }
+}
+
+bool CreateFolder(const std::string& path) {
+    return !path.empty() && ::CreateDirectoryW(Wide(path).c_str(), nullptr) != 0;
+}
+
+bool RemoveFile(const std::string& path) {
+    return ::DeleteFileW(Wide(path).c_str()) != 0;
+}
+
+std::string OwnExecutablePath() {
+    std::wstring buffer(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length = ::GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+        if (length == 0) ThrowLastOsError("GetModuleFileName");
+        if (length < buffer.size()) {
+            buffer.resize(length);
+            return Narrow(buffer);
+        }
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+std::vector<std::string> ProgramEnvironment() {
+    std::vector<std::string> entries;
+    wchar_t* block = ::GetEnvironmentStringsW();
+    if (block == nullptr) return entries;
+    for (const wchar_t* entry = block; *entry != L'\0'; entry += std::wcslen(entry) + 1) {
+        // Entries such as "=C:=C:\" keep the current folders of the drives; they are the system's own.
+        if (*entry != L'=') entries.push_back(Narrow(entry));
+    }
+    ::FreeEnvironmentStringsW(block);
+    return entries;
+}
+
+std::optional<std::string> EnvironmentVariable(const std::string& name) {
+    const std::wstring wide = Wide(name);
+    ::SetLastError(ERROR_SUCCESS);
+    DWORD size = ::GetEnvironmentVariableW(wide.c_str(), nullptr, 0);
+    if (size == 0) {
+        // Set to the empty text, or not set at all.
+        if (::GetLastError() == ERROR_ENVVAR_NOT_FOUND) return std::nullopt;
+        return std::string();
+    }
+    std::wstring value(size, L'\0');
+    const DWORD length = ::GetEnvironmentVariableW(wide.c_str(), value.data(), size);
+    value.resize(length < size ? length : 0);
+    return Narrow(value);
+}
+
+}  // namespace qm

@@ -1,0 +1,198 @@
+// The conversion on Windows as the program runs it: the real cmd.exe on the real batch script, the real
+// converter or a stand-in that records the arguments it receives.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+
+#include "conversion/convert_action.h"
+#include "conversion/run_step.h"
+#include "platform/JvCreateProcess.h"
+#include "platform/files.h"
+#include "platform/queue_ui_thread.h"
+#include "platform/runtime_folder.h"
+#include "windows_support.h"
+
+namespace qm {
+namespace {
+
+using namespace testing;
+using Lines = std::vector<std::string>;
+
+struct Buttons : ConvertButtons {
+    void setConvertEnabled(bool) override {}
+    void setCancelCaptionRed(bool) override {}
+    void setCancelEnabled(bool) override {}
+};
+
+// One program's conversion: its own process component, run step and folder for its scripts, all as the
+// program has them on Windows.
+struct WindowsProgram : FakeRoles {
+    WindowsProgram(QueueUiThread& thread, const std::string& tools)
+        : ui(thread),
+          step(
+              process, ui, buttons, WindowsProfile(), [this] { return folder.path(); },
+              [](const std::string& name) { return EnvironmentVariable(name); }),
+          action(Roles(step, process.Environment, state), WindowsProfile(), tools,
+                 [] { return EnvironmentVariable("PATH"); }) {}
+
+    QueueUiThread& ui;
+    OwnRuntimeFolder folder;
+    TJvCreateProcess process{ui};
+    Buttons buttons;
+    ConversionState state;
+    ScriptRunStep step;
+    ConvertAction action;
+};
+
+// The tool folders with the stand-in as the converter; what it receives lands in record.txt.
+struct StandInTools {
+    StandInTools() {
+        CopyFileTo(BuildFile("tests/windows/record_args.exe"), tools.path("pdftohtml\\pdftohtml.exe"));
+        tools.file("gs\\gs7.07\\bin\\GSWIN32C.EXE", "");
+    }
+    // The arguments of every run, each run's in the order given.
+    std::vector<Lines> Runs() const {
+        std::vector<Lines> runs;
+        Lines current;
+        std::istringstream in(ReadFileText(tools.path("pdftohtml\\record.txt")).value_or(""));
+        for (std::string line; std::getline(in, line);) {
+            if (!line.empty()) {
+                current.push_back(line);
+            } else if (!current.empty()) {
+                runs.push_back(current);
+                current.clear();
+            }
+        }
+        return runs;
+    }
+    TempTree tools;
+};
+
+std::size_t Count(const Lines& lines, const std::string& line) {
+    return static_cast<std::size_t>(std::count(lines.begin(), lines.end(), line));
+}
+
+// Names that cmd treats specially, and letters outside the console's code page.
+const Lines kAwkwardNames = {"plain.pdf",     "mit Leerzeichen.pdf", "100% sicher.pdf", "%PATH%.pdf",
+                             "a^b^^c.pdf",    "Tom & Jerry.pdf",     "Achtung!.pdf",    "(Klammer) [x].pdf",
+                             "Äpfel ß €.pdf", "Č 中 ü.pdf"};
+
+TEST(WindowsConversion, EveryPathReachesTheConverterWholeBesideThePdfAndInAnOutputFolder) {
+    QueueUiThread ui;
+    StandInTools stand;
+    TempTree data;
+    const std::string folder = data.folder("Ordner 5% & (x) ^ ! ä ß €");
+    std::set<std::string> pdfs;
+    for (const std::string& name : kAwkwardNames)
+        pdfs.insert(data.file("Ordner 5% & (x) ^ ! ä ß €\\" + name));
+    WindowsProgram program(ui, stand.tools.path());
+    program.entries.items = {folder + "\\*.pdf"};
+
+    program.action.Press();
+    const std::string out = data.folder("Ausgabe & 100% ß €");
+    program.settings.outPath = true;
+    program.settings.outDir = out;
+    program.action.Press();
+
+    EXPECT_TRUE(program.box.errors.empty());
+    const std::vector<Lines> runs = stand.Runs();
+    ASSERT_EQ(runs.size(), 2 * pdfs.size());
+    std::set<std::string> beside, intoFolder;
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        const Lines& run = runs[i];
+        ASSERT_EQ(run.front(), "pdftohtml.exe");  // found through the script's PATH
+        if (i < pdfs.size()) {
+            ASSERT_EQ(run.size(), 2u);
+            beside.insert(run[1]);
+        } else {
+            ASSERT_EQ(run.size(), 3u);
+            intoFolder.insert(run[1]);
+            const std::string stem = run[1].substr(folder.size() + 1, run[1].size() - folder.size() - 5);
+            EXPECT_EQ(run[2], out + "\\" + stem + ".HTML");
+        }
+    }
+    EXPECT_EQ(beside, pdfs);
+    EXPECT_EQ(intoFolder, pdfs);
+    // The stand-in's output reaches the log, once per line, and every run ends with its banner.
+    EXPECT_EQ(Count(program.journal.lines, "Konvertierung beendet"), 2 * pdfs.size());
+    EXPECT_EQ(Count(program.journal.lines, "converting " + out + "\\plain.HTML"), 1u);
+}
+
+TEST(WindowsConversion, TheRealConverterWritesWhatDebiansConverterWrites) {
+    // Made by the test run before this program: the PDF and Debian's output of it.
+    const std::string reference = std::string(QM_BINARY_DIR) + "/windows-e2e";
+    const std::string converter = BuildFile("tools/pdftohtml/pdftohtml.exe");
+    ASSERT_TRUE(EntryExists(converter)) << converter;
+    QueueUiThread ui;
+    TempTree tools, data;
+    tools.file("gs\\gs7.07\\bin\\GSWIN32C.EXE", "");
+    const std::string pdf = data.path("Bericht ä.pdf");
+    CopyFileTo(WindowsPathOf(reference + "/source/Bericht ä.pdf"), pdf);
+    WindowsProgram program(ui, tools.path());
+    program.settings.pdfToOn = true;
+    program.settings.pdfTo = converter;
+    program.entries.items = {pdf};
+
+    program.action.Press();
+
+    EXPECT_TRUE(program.box.errors.empty());
+    EXPECT_EQ(Count(program.journal.lines, "Page-1"), 1u);
+    EXPECT_EQ(Count(program.journal.lines, "Page-2"), 1u);
+    int compared = 0;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(PathOf(WindowsPathOf(reference + "/expected")))) {
+        const std::string name = TextOf(entry.path().filename());
+        const std::optional<std::string> written = ReadFileText(data.path(name));
+        ASSERT_TRUE(written) << name;
+        // Allowed differences: CR LF line ends, and the PDF's folder where the output names it (the title).
+        std::string text;
+        for (char c : *written)
+            if (c != '\r') text += c;
+        const std::string windowsFolder = data.path();
+        for (std::size_t at; (at = text.find(windowsFolder)) != std::string::npos;)
+            text.replace(at, windowsFolder.size(), reference + "/source/");
+        EXPECT_EQ(text, ReadFileText(TextOf(entry.path())).value_or("")) << name;
+        ++compared;
+    }
+    EXPECT_EQ(compared, 3);
+}
+
+TEST(WindowsConversion, TwoProgramsConvertingAtOnceKeepTheirOwnScripts) {
+    QueueUiThread ui;
+    StandInTools stand;
+    TempTree data;
+    WindowsProgram first(ui, stand.tools.path()), second(ui, stand.tools.path());
+    std::set<std::string> expected;
+    for (WindowsProgram* program : {&first, &second}) {
+        const std::string name = program == &first ? "erstes" : "zweites";
+        for (const char* file : {"\\a.pdf", "\\b.pdf", "\\c.pdf"}) {
+            program->entries.items.push_back(data.file(name + file));
+            expected.insert(program->entries.items.back());
+        }
+    }
+    bool secondStarted = false;
+    first.log.onAppend = [&](const std::string& line) {
+        if (secondStarted || !line.starts_with("converting")) return;
+        secondStarted = true;
+        second.action.Press();  // while the first program's run goes on
+    };
+
+    first.action.Press();
+
+    EXPECT_TRUE(secondStarted);
+    EXPECT_NE(first.folder.path(), second.folder.path());
+    std::set<std::string> converted;
+    for (const Lines& run : stand.Runs()) converted.insert(run.back());
+    EXPECT_EQ(converted, expected);
+    for (WindowsProgram* program : {&first, &second}) {
+        EXPECT_TRUE(program->box.errors.empty());
+        EXPECT_EQ(Count(program->journal.lines, "Konvertierung beendet"), 3u);
+        // Each script is gone once its run has ended.
+        EXPECT_TRUE(ListFolder(program->folder.path()).empty());
+    }
+}
+
+}  // namespace
+}  // namespace qm
