@@ -159,6 +159,33 @@ TEST(WindowsConversion, TheRealConverterWritesWhatDebiansConverterWrites) {
     EXPECT_EQ(compared, 3);
 }
 
+TEST(WindowsConversion, TheRealConverterTakesNamesThatCmdTreatsSpecially) {
+    const std::string converter = BuildFile("tools/pdftohtml/pdftohtml.exe");
+    QueueUiThread ui;
+    TempTree tools, data;
+    tools.file("gs\\gs7.07\\bin\\GSWIN32C.EXE", "");
+    const std::string stem = "Tom & Jerry 100% ^ ! (x) ä ß € Č";
+    const std::string pdf = data.path("Ordner & 5% (x) ä ß €\\" + stem + ".pdf");
+    CopyFileTo(WindowsPathOf(std::string(QM_BINARY_DIR) + "/windows-e2e/source/Bericht ä.pdf"), pdf);
+    WindowsProgram program(ui, tools.path());
+    program.settings.pdfToOn = true;
+    program.settings.pdfTo = converter;
+    program.entries.items = {pdf};
+
+    program.action.Press();
+    const std::string out = data.folder("Ausgabe ^ & ! ß €");
+    program.settings.outPath = program.settings.newFolder = true;
+    program.settings.outDir = out;
+    program.action.Press();
+
+    EXPECT_TRUE(program.box.errors.empty());
+    EXPECT_EQ(Count(program.journal.lines, "Page-2"), 2u);
+    for (const std::string& folder : {data.path("Ordner & 5% (x) ä ß €\\"), out + "\\" + stem + "\\"}) {
+        for (const char* suffix : {".html", "_ind.html", "s.html"})
+            EXPECT_TRUE(EntryExists(folder + stem + suffix)) << folder + stem + suffix;
+    }
+}
+
 TEST(WindowsConversion, TwoProgramsConvertingAtOnceKeepTheirOwnScripts) {
     QueueUiThread ui;
     StandInTools stand;
