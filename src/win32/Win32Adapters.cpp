@@ -1,0 +1,196 @@
+#include "win32/Win32Adapters.h"
+
+#include <commctrl.h>
+
+#include <exception>
+#include <utility>
+
+#include "platform/windows_text.h"
+#include "win32/Win32Controls.h"
+#include "window_logic/colours.h"
+
+namespace qm {
+namespace {
+
+constexpr wchar_t kTimerClass[] = L"QmTimer";
+
+HWND EditOf(HWND control) {
+    wchar_t name[64];
+    GetClassNameW(control, name, 64);
+    if (lstrcmpW(name, kFolderFieldClass) == 0 || lstrcmpW(name, kFileFieldClass) == 0)
+        return FieldEdit(control);
+    return control;
+}
+
+}  // namespace
+
+EditText::EditText(HWND control) : control_(control), edit_(EditOf(control)) {}
+
+std::string EditText::text() const {
+    return Narrow(WindowText(edit_));
+}
+
+void EditText::setText(const std::string& text) {
+    SetWindowTextW(edit_, Wide(text).c_str());
+}
+
+bool EditText::enabled() const {
+    return IsWindowEnabled(control_);
+}
+
+void EditText::setEnabled(bool enabled) {
+    EnableWindow(control_, enabled);
+}
+
+void EditText::setGreyed(bool greyed) {
+    SetBackgroundColour(edit_, greyed ? std::optional<COLORREF>(kOffFieldGrey) : std::nullopt);
+}
+
+void EditText::setFocus() {
+    SetFocus(edit_);
+}
+
+bool CheckBoxButton::checked() const {
+    return SendMessageW(button_, BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+void CheckBoxButton::setChecked(bool checked) {
+    SendMessageW(button_, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+}
+
+bool CheckBoxButton::enabled() const {
+    return IsWindowEnabled(button_);
+}
+
+void CheckBoxButton::setEnabled(bool enabled) {
+    EnableWindow(button_, enabled);
+}
+
+int ListBoxEntries::count() const {
+    return static_cast<int>(SendMessageW(list_, LB_GETCOUNT, 0, 0));
+}
+
+std::string ListBoxEntries::item(int index) const {
+    if (index < 0 || index >= count()) throw ListIndexError(index);
+    std::wstring text(static_cast<std::size_t>(SendMessageW(list_, LB_GETTEXTLEN, index, 0)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(
+        SendMessageW(list_, LB_GETTEXT, index, reinterpret_cast<LPARAM>(text.data()))));
+    return Narrow(text);
+}
+
+int ListBoxEntries::selected() const {
+    const LRESULT index = SendMessageW(list_, LB_GETCURSEL, 0, 0);
+    return index == LB_ERR ? -1 : static_cast<int>(index);
+}
+
+void ListBoxEntries::add(const std::string& entry) {
+    SendMessageW(list_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Wide(entry).c_str()));
+}
+
+void ListBoxEntries::remove(int index) {
+    if (index < 0 || index >= count()) throw ListIndexError(index);
+    SendMessageW(list_, LB_DELETESTRING, index, 0);
+}
+
+void ListBoxEntries::clear() {
+    SendMessageW(list_, LB_RESETCONTENT, 0, 0);
+}
+
+void ListBoxEntries::clearSelection() {
+    SendMessageW(list_, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+}
+
+int GradientProgress::position() const {
+    return GradientPosition(bar_);
+}
+
+void GradientProgress::setPosition(int position) {
+    SetGradientPosition(bar_, position);
+}
+
+WindowTimer::WindowTimer(unsigned milliseconds, std::function<void()> tick)
+    : milliseconds_(milliseconds), tick_(std::move(tick)) {
+    window_ = CreateMessageWindow(kTimerClass, Procedure, this);
+}
+
+WindowTimer::~WindowTimer() {
+    DestroyWindow(window_);
+}
+
+void WindowTimer::start() {
+    SetTimer(window_, 1, milliseconds_, nullptr);
+    active_ = true;
+}
+
+void WindowTimer::stop() {
+    KillTimer(window_, 1);
+    active_ = false;
+}
+
+LRESULT CALLBACK WindowTimer::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* timer = reinterpret_cast<WindowTimer*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (message != WM_TIMER || !timer) return DefWindowProcW(window, message, wParam, lParam);
+    // A tick that stops the timer leaves no further tick queued behind it.
+    if (timer->active_) {
+        try {
+            timer->tick_();
+        } catch (const std::exception& error) {
+            ShowErrorMessage(nullptr, error.what());
+        }
+    }
+    return 0;
+}
+
+void TopLevelWindow::show() {
+    ShowWindow(window_, SW_SHOW);
+}
+
+void TopLevelWindow::hide() {
+    ShowWindow(window_, SW_HIDE);
+}
+
+void TopLevelWindow::close() {
+    SendMessageW(window_, WM_CLOSE, 0, 0);
+}
+
+bool TopLevelWindow::visible() const {
+    return IsWindow(window_) && IsWindowVisible(window_);
+}
+
+void ControlFocus::setFocus() {
+    SetFocus(control_);
+}
+
+std::optional<std::string> OpenFilePicker::pickFile(const FileQuestion& question) {
+    return PickFile(owner_, question, filter_);
+}
+
+void MemoLog::append(const std::string& line) {
+    const int end = GetWindowTextLengthW(memo_);
+    SendMessageW(memo_, EM_SETSEL, end, end);
+    const std::wstring text = (end > 0 ? L"\r\n" : L"") + Wide(line);
+    SendMessageW(memo_, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.c_str()));
+    SendMessageW(memo_, EM_SCROLLCARET, 0, 0);
+}
+
+void StatusBarLine::setText(const std::string& text) {
+    SendMessageW(bar_, SB_SETTEXTW, 0, reinterpret_cast<LPARAM>(Wide(text).c_str()));
+}
+
+void FlatConvertButtons::setConvertEnabled(bool enabled) {
+    EnableWindow(convert_, enabled);
+}
+
+void FlatConvertButtons::setCancelCaptionRed(bool red) {
+    SetCaptionColour(cancel_, red ? kRed : kBlack);
+}
+
+void FlatConvertButtons::setCancelEnabled(bool enabled) {
+    EnableWindow(cancel_, enabled);
+}
+
+void ErrorMessageBox::showError(const std::string& text) {
+    ShowErrorMessage(owner_, text);
+}
+
+}  // namespace qm

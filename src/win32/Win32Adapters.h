@@ -1,0 +1,160 @@
+#pragma once
+// The window logic's control interfaces and the engine's roles on the handles of a built window.
+
+#include <windows.h>
+#undef MessageBox  // the engine's role of that name
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "conversion/window_roles.h"
+#include "window_logic/controls.h"
+
+namespace qm {
+
+// An edit, or the edit of a folder or file field.
+class EditText : public TextField, public Focusable {
+  public:
+    explicit EditText(HWND control);
+    std::string text() const override;
+    void setText(const std::string& text) override;
+    bool enabled() const override;
+    void setEnabled(bool enabled) override;
+    void setGreyed(bool greyed) override;
+    void setFocus() override;
+
+  private:
+    HWND control_;  // what is enabled: the field as a whole
+    HWND edit_;     // what holds the text
+};
+
+class CheckBoxButton : public CheckBox {
+  public:
+    explicit CheckBoxButton(HWND button) : button_(button) {}
+    bool checked() const override;
+    void setChecked(bool checked) override;
+    bool enabled() const override;
+    void setEnabled(bool enabled) override;
+
+  private:
+    HWND button_;
+};
+
+class ListBoxEntries : public EditableEntryList {
+  public:
+    explicit ListBoxEntries(HWND list) : list_(list) {}
+    int count() const override;
+    std::string item(int index) const override;
+    int selected() const override;
+    void add(const std::string& entry) override;
+    void remove(int index) override;
+    void clear() override;
+    void clearSelection() override;
+
+  private:
+    HWND list_;
+};
+
+class GradientProgress : public ProgressBar {
+  public:
+    explicit GradientProgress(HWND bar) : bar_(bar) {}
+    int position() const override;
+    void setPosition(int position) override;
+
+  private:
+    HWND bar_;
+};
+
+// A timer with a message-only window of its own, whose ticks call `tick` on the user-interface thread.
+class WindowTimer : public Timer {
+  public:
+    WindowTimer(unsigned milliseconds, std::function<void()> tick);
+    ~WindowTimer() override;
+    WindowTimer(const WindowTimer&) = delete;
+    WindowTimer& operator=(const WindowTimer&) = delete;
+    void start() override;
+    void stop() override;
+    bool active() const override { return active_; }
+
+  private:
+    static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+    HWND window_;
+    unsigned milliseconds_;
+    std::function<void()> tick_;
+    bool active_ = false;
+};
+
+class TopLevelWindow : public Window {
+  public:
+    explicit TopLevelWindow(HWND window) : window_(window) {}
+    void show() override;
+    void hide() override;
+    void close() override;
+    bool visible() const override;
+
+  private:
+    HWND window_;
+};
+
+class ControlFocus : public Focusable {
+  public:
+    explicit ControlFocus(HWND control) : control_(control) {}
+    void setFocus() override;
+
+  private:
+    HWND control_;
+};
+
+class OpenFilePicker : public FilePicker {
+  public:
+    OpenFilePicker(HWND owner, std::string filter) : owner_(owner), filter_(std::move(filter)) {}
+    std::optional<std::string> pickFile(const FileQuestion& question) override;
+
+  private:
+    HWND owner_;
+    std::string filter_;
+};
+
+// The log memo: each line appended at the end, scrolled into view.
+class MemoLog : public Log {
+  public:
+    explicit MemoLog(HWND memo) : memo_(memo) {}
+    void append(const std::string& line) override;
+
+  private:
+    HWND memo_;
+};
+
+class StatusBarLine : public StatusLine {
+  public:
+    explicit StatusBarLine(HWND bar) : bar_(bar) {}
+    void setText(const std::string& text) override;
+
+  private:
+    HWND bar_;
+};
+
+class FlatConvertButtons : public ConvertButtons {
+  public:
+    FlatConvertButtons(HWND convert, HWND cancel) : convert_(convert), cancel_(cancel) {}
+    void setConvertEnabled(bool enabled) override;
+    void setCancelCaptionRed(bool red) override;
+    void setCancelEnabled(bool enabled) override;
+
+  private:
+    HWND convert_;
+    HWND cancel_;
+};
+
+class ErrorMessageBox : public MessageBox {
+  public:
+    explicit ErrorMessageBox(HWND owner) : owner_(owner) {}
+    void showError(const std::string& text) override;
+
+  private:
+    HWND owner_;
+};
+
+}  // namespace qm

@@ -1,0 +1,46 @@
+#pragma once
+// The user-interface thread of the Win32 windows: tasks posted from any thread reach a message-only window
+// as messages and run there in posting order; the wait runs the thread's message loop.
+
+#include <windows.h>
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+#include "platform/ui_thread.h"
+
+namespace qm {
+
+class Win32UiThread : public UiThread {
+  public:
+    // On the thread whose message loop runs the windows.
+    Win32UiThread();
+    ~Win32UiThread() override;
+    Win32UiThread(const Win32UiThread&) = delete;
+    Win32UiThread& operator=(const Win32UiThread&) = delete;
+
+    // An exception that leaves a task is shown as an error message and the program goes on. After
+    // shutdown the task is dropped unrun (RunOnUiThreadAndWait then returns false).
+    void post(std::function<void()> task) override;
+
+    // Runs the message loop until `done()` holds. A quit message does not cut it short: it is posted
+    // again when the wait ends, for the loop outside.
+    void processEventsUntil(const std::function<bool()>& done) override;
+
+    // Drops the tasks still queued; later posts are dropped too. On the user-interface thread.
+    void shutdown();
+
+  private:
+    struct Queue;
+    static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+    std::shared_ptr<Queue> queue_;
+};
+
+// A modeless window whose controls take Tab and Alt+letter while a Win32UiThread waits.
+void AddModelessWindow(HWND window);
+void RemoveModelessWindow(HWND window);
+
+}  // namespace qm

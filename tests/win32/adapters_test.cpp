@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include "platform/windows_text.h"
+#include "win32/Win32Adapters.h"
+#include "win32/Win32Controls.h"
+#include "win32/Win32UiThread.h"
+#include "win32/Win32Window.h"
+
+namespace qm {
+namespace {
+
+TEST(Win32Adapters, CheckBoxClickTravelsThroughItsPanelsToItsHandler) {
+    const auto built = BuildWindow(FormId::frmMain);
+    HWND box = built->control("chkComplex");  // inside two panels
+    CheckBoxButton check(box);
+    bool seen = false;
+    SetClickHandler(box, [&] { seen = check.checked(); });
+    SendMessageW(box, BM_CLICK, 0, 0);
+    EXPECT_TRUE(seen);
+}
+
+TEST(Win32Adapters, FolderFieldKeepsUtf8TextAndGreysAsAWhole) {
+    const auto built = BuildWindow(FormId::frmMain);
+    HWND field = built->control("edtOutDir");
+    EditText text(field);
+    text.setText("C:\\Äpfel ß €");
+    EXPECT_EQ(text.text(), "C:\\Äpfel ß €");
+    EXPECT_EQ(WindowText(FieldEdit(field)), L"C:\\\u00c4pfel \u00df \u20ac");
+    text.setEnabled(false);
+    EXPECT_FALSE(text.enabled());
+    EXPECT_FALSE(IsWindowEnabled(FieldEdit(field)));
+}
+
+TEST(Win32Adapters, ListBoxEntriesReadAndEditByPosition) {
+    const auto built = BuildWindow(FormId::frmMain);
+    ListBoxEntries list(built->control("ListBox1"));
+    list.add("eins.pdf");
+    list.add("Äpfel.pdf");
+    EXPECT_EQ(list.count(), 2);
+    EXPECT_EQ(list.item(1), "Äpfel.pdf");
+    EXPECT_THROW(list.item(2), ListIndexError);
+    EXPECT_EQ(list.selected(), -1);
+    list.remove(0);
+    EXPECT_EQ(list.item(0), "Äpfel.pdf");
+    list.clear();
+    EXPECT_EQ(list.count(), 0);
+}
+
+TEST(Win32Adapters, MemoLogAppendsLineByLine) {
+    const auto built = BuildWindow(FormId::frmMain);
+    HWND memo = built->control("Memo1");
+    MemoLog log(memo);
+    log.append("Beginne Konvertierung...");
+    log.append("fertig");
+    EXPECT_EQ(Narrow(WindowText(memo)), "Beginne Konvertierung...\r\nfertig");
+}
+
+TEST(Win32Adapters, TimerTicksThroughTheMessageLoopUntilStopped) {
+    Win32UiThread ui;
+    int ticks = 0;
+    WindowTimer timer(1, [&] { ++ticks; });
+    timer.start();
+    EXPECT_TRUE(timer.active());
+    ui.processEventsUntil([&] { return ticks >= 3; });
+    timer.stop();
+    EXPECT_FALSE(timer.active());
+}
+
+TEST(Win32CreditsPanel, RollHidesTheLabelsRisesAndGivesThemBack) {
+    Win32UiThread ui;
+    const auto built = BuildWindow(FormId::frmInfo);
+    HWND panel = built->control("SecretPanel1");
+    HWND label = built->control("RxLabel1");
+    SetCreditsLines(panel, {"", "Quillmere", "Dank an alle"});
+    SetCreditsActive(panel, true);
+    EXPECT_FALSE(GetWindowLongPtrW(label, GWL_STYLE) & WS_VISIBLE);
+    ui.processEventsUntil([&] { return CreditsOffset(panel) >= 3; });
+    SetCreditsActive(panel, false);
+    EXPECT_FALSE(CreditsActive(panel));
+    EXPECT_TRUE(GetWindowLongPtrW(label, GWL_STYLE) & WS_VISIBLE);
+}
+
+}  // namespace
+}  // namespace qm
