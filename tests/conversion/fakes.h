@@ -150,6 +150,22 @@ struct RecordingRunStep : RunStep {
     }
 };
 
+// Two programs converting at once: `first` presses, and `second` presses inside first's run, at its first
+// log line that begins with `marker`, as a second program's runs go on beside the first's. Whether the
+// second press came.
+template <typename Program>
+bool PressBothAtOnce(Program& first, Program& second, const std::string& marker) {
+    bool secondStarted = false;
+    first.log.onAppend = [&](const std::string& line) {
+        if (secondStarted || !line.starts_with(marker)) return;
+        secondStarted = true;
+        second.action.Press();
+    };
+    first.action.Press();
+    first.log.onAppend = nullptr;
+    return secondStarted;
+}
+
 // A path from UTF-8 text and back, whatever the system's code page (Windows converts plain strings
 // through its ANSI code page).
 inline std::filesystem::path PathOf(const std::string& text) {

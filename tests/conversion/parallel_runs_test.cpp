@@ -362,16 +362,8 @@ TEST(TsanTwoPrograms, ConvertingAtOnceBothConvertEveryFile) {
             expected.push_back(program->entries.items.back());
         }
     }
-    bool secondStarted = false;
-    first.log.onAppend = [&](const std::string& line) {
-        if (secondStarted || !line.starts_with("converting")) return;
-        secondStarted = true;
-        second.action.Press();  // while the first program's run goes on
-    };
+    EXPECT_TRUE(PressBothAtOnce(first, second, "converting"));
 
-    first.action.Press();
-
-    EXPECT_TRUE(secondStarted);
     std::ifstream in(record);
     Lines converted;
     for (std::string line; std::getline(in, line);) converted.push_back(line);

@@ -199,16 +199,8 @@ TEST(WindowsConversion, TwoProgramsConvertingAtOnceKeepTheirOwnScripts) {
             expected.insert(program->entries.items.back());
         }
     }
-    bool secondStarted = false;
-    first.log.onAppend = [&](const std::string& line) {
-        if (secondStarted || !line.starts_with("converting")) return;
-        secondStarted = true;
-        second.action.Press();  // while the first program's run goes on
-    };
+    EXPECT_TRUE(PressBothAtOnce(first, second, "converting"));
 
-    first.action.Press();
-
-    EXPECT_TRUE(secondStarted);
     EXPECT_NE(first.folder.path(), second.folder.path());
     std::set<std::string> converted;
     for (const Lines& run : stand.Runs()) converted.insert(run.back());
