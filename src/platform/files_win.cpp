@@ -86,11 +86,12 @@ std::string ResolvedPath(const std::string& path) {
             ::CreateFileW(existing.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                           nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
         if (handle != INVALID_HANDLE_VALUE) {
-            wchar_t buffer[32768];
-            const DWORD got = ::GetFinalPathNameByHandleW(handle, buffer, 32768, FILE_NAME_NORMALIZED);
+            std::wstring resolved(32768, L'\0');
+            const DWORD got = ::GetFinalPathNameByHandleW(
+                handle, resolved.data(), static_cast<DWORD>(resolved.size()), FILE_NAME_NORMALIZED);
             ::CloseHandle(handle);
-            if (got == 0 || got >= 32768) return Narrow(full);
-            std::wstring resolved(buffer, got);
+            if (got == 0 || got >= resolved.size()) return Narrow(full);
+            resolved.resize(got);
             if (resolved.rfind(L"\\\\?\\UNC\\", 0) == 0)
                 resolved = L"\\\\" + resolved.substr(8);
             else if (resolved.rfind(L"\\\\?\\", 0) == 0)

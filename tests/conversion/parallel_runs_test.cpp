@@ -16,6 +16,7 @@
 #include "conversion/cancel.h"
 #include "conversion/convert_action.h"
 #include "conversion/run_step.h"
+#include "converting_program.h"
 #include "fakes.h"
 #include "platform/os_error.h"
 #include "platform/queue_ui_thread.h"
@@ -24,7 +25,9 @@
 namespace qm {
 namespace {
 
+using testing::ConvertingProgram;
 using testing::FakeRoles;
+using testing::PressBothAtOnce;
 using testing::TempTree;
 using Lines = std::vector<std::string>;
 
@@ -318,24 +321,13 @@ TEST_P(TsanSharedOutput, FilesWritingTheSameOutputRunOneAfterTheOther) {
 INSTANTIATE_TEST_SUITE_P(Tsan, TsanSharedOutput, ::testing::ValuesIn(kSharedOutputs),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// One program's conversion: its own process component, run step and folder for its scripts.
-struct Program : FakeRoles {
+// A program of the machine's own: POSIX, its scripts below `runtime`.
+struct Program : ConvertingProgram {
     Program(QueueUiThread& thread, const std::string& runtime, const std::string& tools)
-        : ui(thread),
-          folder([runtime] { return runtime; }),
-          step(
-              process, ui, buttons, PosixProfile(), [this] { return folder.path(); },
-              [](const std::string&) { return std::optional<std::string>(); }),
-          action(Roles(step, process.Environment, state), PosixProfile(), tools,
-                 [] { return std::optional<std::string>("/usr/bin:/bin"); }) {}
-
-    QueueUiThread& ui;
-    OwnRuntimeFolder folder;
-    TJvCreateProcess process{ui};
-    Buttons buttons;
-    ConversionState state;
-    ScriptRunStep step;
-    ConvertAction action;
+        : ConvertingProgram(
+              thread, PosixProfile(), tools, [runtime] { return runtime; },
+              [](const std::string&) { return std::optional<std::string>(); },
+              [] { return std::optional<std::string>("/usr/bin:/bin"); }) {}
 };
 
 // Two programs converting at once: each keeps its scripts in a folder of its own, so neither runs nor

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "conversion/convert_action.h"
+#include "conversion/converting_program.h"
 #include "conversion/run_step.h"
 #include "platform/JvCreateProcess.h"
 #include "platform/files.h"
@@ -20,30 +21,13 @@ namespace {
 using namespace testing;
 using Lines = std::vector<std::string>;
 
-struct Buttons : ConvertButtons {
-    void setConvertEnabled(bool) override {}
-    void setCancelCaptionRed(bool) override {}
-    void setCancelEnabled(bool) override {}
-};
-
-// One program's conversion: its own process component, run step and folder for its scripts, all as the
-// program has them on Windows.
-struct WindowsProgram : FakeRoles {
+// One program's conversion as the program has it on Windows, its scripts in the user's temporary folder.
+struct WindowsProgram : ConvertingProgram {
     WindowsProgram(QueueUiThread& thread, const std::string& tools)
-        : ui(thread),
-          step(
-              process, ui, buttons, WindowsProfile(), [this] { return folder.path(); },
-              [](const std::string& name) { return EnvironmentVariable(name); }),
-          action(Roles(step, process.Environment, state), WindowsProfile(), tools,
-                 [] { return EnvironmentVariable("PATH"); }) {}
-
-    QueueUiThread& ui;
-    OwnRuntimeFolder folder;
-    TJvCreateProcess process{ui};
-    Buttons buttons;
-    ConversionState state;
-    ScriptRunStep step;
-    ConvertAction action;
+        : ConvertingProgram(
+              thread, WindowsProfile(), tools, [] { return PrivateRuntimeFolder(); },
+              [](const std::string& name) { return EnvironmentVariable(name); },
+              [] { return EnvironmentVariable("PATH"); }) {}
 };
 
 // The tool folders with the stand-in as the converter; what it receives lands in record.txt.
