@@ -17,6 +17,9 @@ struct ConversionState {
     std::string PathLine;          // script line that puts the tool folders on the search path
     std::string GsLibLine;         // script line that sets Ghostscript's library path
     std::string FileArgs;          // path arguments of the current PDF
+    // The checked converter's folder. On Windows each run starts there: cmd looks for a command in its
+    // current folder before the PATH, so the program's own current folder could hand it another converter.
+    std::string ConverterFolder;
 };
 
 // One file's run as the press hands it to the run step.

@@ -99,6 +99,7 @@ void ConvertAction::Press() {
     state.OptionString.clear();
     state.PathLine.clear();
     state.GsLibLine.clear();
+    state.ConverterFolder.clear();
     outputs_.clear();
     tally_ = std::make_shared<PressTally>();
 
@@ -174,6 +175,7 @@ void ConvertAction::PrepareToolFolders(const std::string& converterPath, bool wi
     const std::string converterFolder = WithTrailingSeparator(profile_, FolderPart(profile_, converterPath));
     const std::string tools = ToolSearchFolders(profile_, toolFolder_, converterFolder, withGhostscript);
     ConversionState& state = roles_.state;
+    state.ConverterFolder = FolderPart(profile_, converterPath);
     // The converter's folder goes first also with the user's own Ghostscript: otherwise the inherited
     // PATH would pick whatever converter it holds instead of the one that was checked.
     std::string pathEntry = PathEntry(profile_, tools, readPath_());

@@ -23,6 +23,7 @@ constexpr Profile kWindows{
     .defaultInterpreter = "",
     .interpreterSwitch = " /c ",
     .interpreterSwitch9x = " /E:4096 /c ",
+    .helpFile = "Quillmere.chm",
 };
 
 constexpr Profile kPosix{
@@ -43,6 +44,7 @@ constexpr Profile kPosix{
     // Started as argv {interpreter, script}: no switch between them.
     .interpreterSwitch = "",
     .interpreterSwitch9x = "",
+    .helpFile = "Quillmere.html",
 };
 
 constexpr std::string_view kPdfExtension = ".pdf";

@@ -27,6 +27,7 @@ struct Profile {
     std::string_view defaultInterpreter;   // when COMSPEC is unset or empty ("" keeps the empty path)
     std::string_view interpreterSwitch;    // between interpreter and script path ("" on POSIX: argv)
     std::string_view interpreterSwitch9x;  // the same on Windows 95, 98 and ME
+    std::string_view helpFile;             // the manual, in the tool folder
 };
 
 const Profile& WindowsProfile();

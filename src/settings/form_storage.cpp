@@ -9,6 +9,19 @@
 
 namespace qm {
 
+void RunStoreStep(const ErrorReport& report, const std::function<void()>& step) noexcept {
+    try {
+        step();
+    } catch (const std::exception& e) {
+        try {
+            if (report) report(e.what());
+        } catch (...) {
+            // A report that fails itself has nowhere left to go.
+        }
+    } catch (...) {
+    }
+}
+
 namespace {
 
 // More entries than any list a person keeps; a larger stored count is taken as damage.

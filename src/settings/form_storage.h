@@ -20,6 +20,10 @@ namespace qm {
 // Shows a failure to the user (the application's default error report); returns when it is dismissed.
 using ErrorReport = std::function<void(const std::string& text)>;
 
+// Runs one of a store's steps from a window's event: whatever escapes it goes to `report`, and nothing
+// leaves, as no exception may cross the window system's event delivery.
+void RunStoreStep(const ErrorReport& report, const std::function<void()>& step) noexcept;
+
 // A text property kept in the secret store instead of the key; `caption` names it to the user.
 struct SecretValue {
     std::string valueName;

@@ -208,17 +208,7 @@ void QtSettingsStore::aboutToDestroy() {
 }
 
 void QtSettingsStore::guarded(void (qm::FormStorage::*step)()) {
-    // No exception may cross Qt's event delivery.
-    try {
-        ((*storage_).*step)();
-    } catch (const std::exception& e) {
-        try {
-            if (report_) report_(e.what());
-        } catch (...) {
-            // A report that fails itself has nowhere left to go.
-        }
-    } catch (...) {
-    }
+    qm::RunStoreStep(report_, [this, step] { ((*storage_).*step)(); });
 }
 
 bool QtSettingsStore::eventFilter(QObject* watched, QEvent* event) {

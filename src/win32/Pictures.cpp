@@ -72,7 +72,10 @@ Bitmap::~Bitmap() {
 }
 
 Bitmap::Bitmap(Bitmap&& other) noexcept
-    : handle_(std::exchange(other.handle_, nullptr)), width_(other.width_), height_(other.height_) {}
+    : handle_(std::exchange(other.handle_, nullptr)),
+      width_(other.width_),
+      height_(other.height_),
+      pixels_(std::exchange(other.pixels_, nullptr)) {}
 
 Bitmap& Bitmap::operator=(Bitmap&& other) noexcept {
     if (this != &other) {
@@ -80,8 +83,15 @@ Bitmap& Bitmap::operator=(Bitmap&& other) noexcept {
         handle_ = std::exchange(other.handle_, nullptr);
         width_ = other.width_;
         height_ = other.height_;
+        pixels_ = std::exchange(other.pixels_, nullptr);
     }
     return *this;
+}
+
+bool Bitmap::opaqueAt(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return false;
+    if (!pixels_) return handle_ != nullptr;
+    return pixels_[(static_cast<std::size_t>(y) * width_ + x) * 4 + 3] != 0;
 }
 
 void Bitmap::draw(HDC dc, int x, int y) const {
@@ -139,7 +149,8 @@ Bitmap LoadPicture(std::string_view resourceName, bool transparent) {
     HBITMAP bitmap = CreateDIBSection(nullptr, &format, DIB_RGB_COLORS, &bits, nullptr, 0);
     if (!bitmap)
         throw std::runtime_error("picture " + std::string(resourceName) + ": no memory for its bitmap");
-    Bitmap picture(bitmap, static_cast<int>(width), static_cast<int>(height));
+    Bitmap picture(bitmap, static_cast<int>(width), static_cast<int>(height),
+                   static_cast<unsigned char*>(bits));
     const HRESULT copied =
         pixels->CopyPixels(nullptr, width * 4, width * height * 4, static_cast<BYTE*>(bits));
     if (FAILED(copied)) throw std::runtime_error("picture " + std::string(resourceName) + ": copying failed");
@@ -147,6 +158,17 @@ Bitmap LoadPicture(std::string_view resourceName, bool transparent) {
     if (transparent) LeaveOutColourOfBottomLeft(bytes, picture.width(), picture.height());
     Premultiply(bytes, picture.width(), picture.height());
     return picture;
+}
+
+HICON LoadIconPicture(std::string_view resourceName) {
+    const Bitmap picture = LoadPicture(resourceName, false);
+    // The colour bitmap's alpha is the icon's mask; the monochrome mask is only asked for by the call.
+    HBITMAP mask = CreateBitmap(picture.width(), picture.height(), 1, 1, nullptr);
+    ICONINFO parts{TRUE, 0, 0, mask, picture.handle()};
+    HICON icon = CreateIconIndirect(&parts);
+    DeleteObject(mask);
+    if (!icon) throw std::runtime_error("picture " + std::string(resourceName) + ": no icon made of it");
+    return icon;
 }
 
 }  // namespace qm

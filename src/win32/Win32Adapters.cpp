@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <exception>
 #include <utility>
 
@@ -187,6 +188,21 @@ void FlatConvertButtons::setCancelCaptionRed(bool red) {
 
 void FlatConvertButtons::setCancelEnabled(bool enabled) {
     EnableWindow(cancel_, enabled);
+}
+
+int NumberFieldValue(HWND arrows) {
+    int minimum = 0, maximum = 0;
+    SendMessageW(arrows, UDM_GETRANGE32, reinterpret_cast<WPARAM>(&minimum),
+                 reinterpret_cast<LPARAM>(&maximum));
+    BOOL failed = FALSE;
+    const int value =
+        static_cast<int>(SendMessageW(arrows, UDM_GETPOS32, 0, reinterpret_cast<LPARAM>(&failed)));
+    // A typed text that is no number in the range reads as the nearest end of it; the edit takes digits only.
+    return std::clamp(value, minimum, maximum);
+}
+
+void SetNumberFieldValue(HWND arrows, int value) {
+    SendMessageW(arrows, UDM_SETPOS32, 0, value);
 }
 
 void ErrorMessageBox::showError(const std::string& text) {

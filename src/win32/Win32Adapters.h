@@ -148,6 +148,10 @@ class FlatConvertButtons : public ConvertButtons {
     HWND cancel_;
 };
 
+// A number field's arrows: their number, kept within their range, and setting it.
+int NumberFieldValue(HWND arrows);
+void SetNumberFieldValue(HWND arrows, int value);
+
 class ErrorMessageBox : public MessageBox {
   public:
     explicit ErrorMessageBox(HWND owner) : owner_(owner) {}

@@ -11,9 +11,11 @@
 #include <stdexcept>
 #include <utility>
 
+#include "platform/files.h"
 #include "platform/os_error.h"
 #include "platform/windows_text.h"
 #include "window_logic/credits_roll.h"
+#include "window_logic/path_fields.h"
 
 namespace qm {
 namespace {
@@ -67,17 +69,24 @@ class SelectedFont {
     HGDIOBJ old_;
 };
 
+}  // namespace
+
 void RunReportingErrors(HWND owner, const std::function<void()>& action) {
     try {
         action();
     } catch (const std::exception& error) {
         ShowErrorMessage(owner, error.what());
+    } catch (...) {
+        ShowErrorMessage(owner, "Unbekannter Fehler");
     }
 }
 
-// What a top-level window built from a layout keeps: the click handlers of its buttons.
+namespace {
+
+// What a top-level window built from a layout keeps: the click handlers of its buttons, and its own hook.
 struct WindowState {
     std::map<HWND, std::function<void()>> clicks;
+    WindowHook hook;
 
     LRESULT handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 };
@@ -117,13 +126,26 @@ bool ContainerMessage(HWND container, UINT message, WPARAM wParam, LPARAM lParam
             result = reinterpret_cast<LRESULT>(brush);
             return true;
         }
+        case WM_NEXTDLGCTL:
+            // A multi-line edit asks its parent to move the focus on at Tab; the window does it for all.
+            if (GetWindowLongPtrW(container, GWL_STYLE) & WS_CHILD) {
+                result = SendMessageW(GetParent(container), message, wParam, lParam);
+            } else if (LOWORD(lParam)) {
+                SetFocus(reinterpret_cast<HWND>(wParam));
+            } else {
+                SetFocus(GetNextDlgTabItem(container, GetFocus(), wParam != 0));
+            }
+            return true;
         case WM_COMMAND:
         case WM_NOTIFY:
             if (GetWindowLongPtrW(container, GWL_STYLE) & WS_CHILD) {
                 result = SendMessageW(GetParent(container), message, wParam, lParam);
                 return true;
             }
-            if (message == WM_COMMAND && HIWORD(wParam) == BN_CLICKED && lParam) {
+            // A click names its control by its id as well; the dialog manager's IDOK for Enter names the
+            // focused control without being its click.
+            if (message == WM_COMMAND && HIWORD(wParam) == BN_CLICKED && lParam &&
+                LOWORD(wParam) == (GetDlgCtrlID(reinterpret_cast<HWND>(lParam)) & 0xFFFF)) {
                 auto* state = reinterpret_cast<WindowState*>(GetWindowLongPtrW(container, GWLP_USERDATA));
                 if (!state) return false;
                 auto handler = state->clicks.find(reinterpret_cast<HWND>(lParam));
@@ -212,6 +234,10 @@ State& CheckedState(HWND control, const wchar_t* className) {
 
 LRESULT WindowState::handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     LRESULT result = 0;
+    if (hook) {
+        const WindowHook own = hook;  // it may replace itself
+        if (own(message, wParam, lParam, result)) return result;
+    }
     if (ContainerMessage(window, message, wParam, lParam, result)) return result;
     return DefWindowProcW(window, message, wParam, lParam);
 }
@@ -237,6 +263,7 @@ struct FlatButton {
         RECT area = ShowThrough(button, dc);
         const bool enabled = IsWindowEnabled(button);
         const bool lit = hot && enabled;
+        const bool ownColour = GetWindowLongPtrW(button, GWL_STYLE) & kKeepsCaptionColour;
         LOGFONTW look{};
         GetObjectW(FontOf(button), sizeof look, &look);
         look.lfWeight = FW_BOLD;
@@ -245,9 +272,9 @@ struct FlatButton {
         {
             SelectedFont selected(dc, font);
             SetBkMode(dc, TRANSPARENT);
-            SetTextColor(dc, !enabled ? GetSysColor(COLOR_GRAYTEXT)
-                             : lit    ? GetSysColor(COLOR_WINDOWTEXT)
-                                      : caption);
+            SetTextColor(dc, !enabled            ? GetSysColor(COLOR_GRAYTEXT)
+                             : lit && !ownColour ? GetSysColor(COLOR_WINDOWTEXT)
+                                                 : caption);
             if (down) OffsetRect(&area, 1, 1);
             const std::wstring text = WindowText(button);
             DrawTextW(dc, text.c_str(), -1, &area, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
@@ -331,21 +358,38 @@ struct FlatButton {
     }
 };
 
-// The bar runs from white to dark red over the whole width; only the part up to the position shows it.
+// The bar's gradient runs over the whole width, white to dark red unless set otherwise; only the part up to
+// the position shows it, the rest shows the background's gradient.
 struct GradientBar {
     int position = 0;
+    COLORREF barFrom = RGB(255, 255, 255);
+    COLORREF barTo = RGB(128, 0, 0);
+    COLORREF backFrom = RGB(255, 255, 255);
+    COLORREF backTo = RGB(255, 255, 255);
+
+    static void fill(HDC dc, const RECT& area, COLORREF from, COLORREF to) {
+        auto vertex = [](LONG x, LONG y, COLORREF c) {
+            return TRIVERTEX{x,
+                             y,
+                             static_cast<COLOR16>(GetRValue(c) << 8),
+                             static_cast<COLOR16>(GetGValue(c) << 8),
+                             static_cast<COLOR16>(GetBValue(c) << 8),
+                             0};
+        };
+        TRIVERTEX ends[2] = {vertex(area.left, area.top, from), vertex(area.right, area.bottom, to)};
+        GRADIENT_RECT span{0, 1};
+        GradientFill(dc, ends, 2, &span, 1, GRADIENT_FILL_RECT_H);
+    }
 
     void paint(HWND bar, HDC dc) const {
         RECT area;
         GetClientRect(bar, &area);
-        FillRect(dc, &area, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        fill(dc, area, backFrom, backTo);
         const int filled = MulDiv(area.right, position, 100);
         if (filled <= 0) return;
         const int saved = SaveDC(dc);
         IntersectClipRect(dc, 0, 0, filled, area.bottom);
-        TRIVERTEX ends[2] = {{0, 0, 0xff00, 0xff00, 0xff00, 0}, {area.right, area.bottom, 0x8000, 0, 0, 0}};
-        GRADIENT_RECT span{0, 1};
-        GradientFill(dc, ends, 2, &span, 1, GRADIENT_FILL_RECT_H);
+        fill(dc, area, barFrom, barTo);
         RestoreDC(dc, saved);
     }
 };
@@ -364,12 +408,6 @@ struct ShadowLabel {
         SetTextColor(dc, GetSysColor(IsWindowEnabled(label) ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
         OffsetRect(&area, 1, 1);
         DrawTextW(dc, text.c_str(), -1, &area, format);
-    }
-
-    LRESULT handle(HWND label, UINT message, WPARAM wParam, LPARAM lParam) {
-        // Clicks fall through to what lies below, as on a label.
-        if (message == WM_NCHITTEST) return HTTRANSPARENT;
-        return DefWindowProcW(label, message, wParam, lParam);
     }
 };
 
@@ -401,13 +439,46 @@ struct GroupBox {
     }
 };
 
-// Pictures stand on their parent's background.
+// Pictures stand on their parent's background. A transparent one lets the mouse through where its picture
+// leaves pixels out; elsewhere within its rectangle the mouse is its own.
 struct Picture {
     Bitmap bitmap;
+    bool pressed = false;
 
     void paint(HWND picture, HDC dc) const {
         ShowThrough(picture, dc);
         bitmap.draw(dc, 0, 0);
+    }
+
+    LRESULT handle(HWND picture, UINT message, WPARAM wParam, LPARAM lParam) {
+        const bool clickable = GetWindowLongPtrW(picture, GWL_STYLE) & kClickable;
+        switch (message) {
+            case WM_NCHITTEST: {
+                if (!(GetWindowLongPtrW(picture, GWL_STYLE) & kSeeThrough)) return HTCLIENT;
+                POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+                ScreenToClient(picture, &at);
+                const bool onPicture = at.x < bitmap.width() && at.y < bitmap.height();
+                return onPicture && !bitmap.opaqueAt(at.x, at.y) ? HTTRANSPARENT : HTCLIENT;
+            }
+            case WM_SETCURSOR:
+                if (!clickable) break;
+                SetCursor(LoadCursorW(nullptr, IDC_HAND));
+                return TRUE;
+            case WM_LBUTTONDOWN:
+                pressed = clickable;
+                return 0;
+            case WM_LBUTTONUP:
+                if (pressed) {
+                    pressed = false;
+                    SendMessageW(GetParent(picture), WM_COMMAND,
+                                 MAKEWPARAM(GetDlgCtrlID(picture), BN_CLICKED),
+                                 reinterpret_cast<LPARAM>(picture));
+                }
+                return 0;
+            default:
+                break;
+        }
+        return DefWindowProcW(picture, message, wParam, lParam);
     }
 };
 
@@ -495,6 +566,12 @@ struct CreditsPanel {
     }
 
     LRESULT handle(HWND panel, UINT message, WPARAM wParam, LPARAM lParam) {
+        if (message == WM_LBUTTONDBLCLK) {
+            // Its click, to its window, is the double-click on the panel itself; its labels take their own.
+            SendMessageW(GetParent(panel), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(panel), BN_CLICKED),
+                         reinterpret_cast<LPARAM>(panel));
+            return 0;
+        }
         if (message == WM_TIMER && wParam == kRollTimer) {
             const std::optional<int> next = NextRollOffset(offset, rollLength(panel), kRollCycled);
             if (!next) {
@@ -529,12 +606,33 @@ struct BrowseField {
         const std::string current = Narrow(WindowText(edit));
         std::optional<std::string> chosen;
         if (IsClass(field, kFolderFieldClass)) {
-            chosen = PickFolder(field, current);
+            chosen = PickFolder(field, FolderPickerStart(current, FolderExists(current)));
         } else {
-            chosen = PickFile(GetAncestor(field, GA_ROOT),
-                              {.startFolder = {}, .fileName = current, .mustExist = true}, filter);
+            const auto isFolder = [](const std::string& path) { return FolderExists(path); };
+            chosen = PickFile(GetAncestor(field, GA_ROOT), FilePickerStart(current, isFolder), filter);
         }
         if (chosen) SetWindowTextW(edit, Wide(*chosen).c_str());
+    }
+
+    // The first dropped item, a file or folder, fills the field as its rules say. A greyed field is no
+    // target: its drop goes to its window, as a drop on any other spot would.
+    void drop(HWND field, HDROP dropped) const {
+        if (!PathFieldTakesDrops(IsWindowEnabled(field))) {
+            SendMessageW(GetAncestor(field, GA_ROOT), WM_DROPFILES, reinterpret_cast<WPARAM>(dropped), 0);
+            return;
+        }
+        std::vector<DroppedItem> items;
+        for (std::string& path : DroppedPaths(dropped))
+            items.push_back({.local = true, .path = std::move(path)});
+        DragFinish(dropped);
+        const std::optional<std::string> offered = OfferedPath(items);
+        if (!offered) return;
+        const bool isFolder = FolderExists(*offered);
+        if (IsClass(field, kFolderFieldClass)) {
+            SetWindowTextW(edit, Wide(FolderFieldText(*offered, isFolder)).c_str());
+        } else if (FileFieldTakes(isFolder)) {
+            SetWindowTextW(edit, Wide(*offered).c_str());
+        }
     }
 
     static int CALLBACK StartAt(HWND dialog, UINT message, LPARAM, LPARAM folder) {
@@ -570,6 +668,7 @@ struct BrowseField {
                     CreateWindowExW(0, L"BUTTON", L"...", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON,
                                     0, 0, 0, 0, field, reinterpret_cast<HMENU>(kBrowseId), instance, nullptr);
                 if (!edit || !button) return -1;
+                DragAcceptFiles(field, TRUE);
                 place(field, edit, button);
                 return 0;
             }
@@ -586,6 +685,9 @@ struct BrowseField {
                 return 0;
             case WM_SETFOCUS:
                 SetFocus(edit);
+                return 0;
+            case WM_DROPFILES:
+                drop(field, reinterpret_cast<HDROP>(wParam));
                 return 0;
             case WM_COMMAND:
                 if (reinterpret_cast<HWND>(lParam) == button && HIWORD(wParam) == BN_CLICKED) {
@@ -626,7 +728,7 @@ void RegisterControlClasses() {
         Register(kShadowLabelClass, ControlProcedure<ShadowLabel>, CS_HREDRAW | CS_VREDRAW);
         Register(kGroupBoxClass, ControlProcedure<GroupBox>, CS_HREDRAW | CS_VREDRAW);
         Register(kPictureClass, ControlProcedure<Picture>);
-        Register(kCreditsPanelClass, ControlProcedure<CreditsPanel>, CS_HREDRAW | CS_VREDRAW);
+        Register(kCreditsPanelClass, ControlProcedure<CreditsPanel>, CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS);
         Register(kFolderFieldClass, ControlProcedure<BrowseField>);
         Register(kFileFieldClass, ControlProcedure<BrowseField>);
         return true;
@@ -682,6 +784,21 @@ void SetClickHandler(HWND button, std::function<void()> handler) {
     CheckedState<WindowState>(window, kWindowClass).clicks[button] = std::move(handler);
 }
 
+std::vector<std::string> DroppedPaths(HDROP drop) {
+    std::vector<std::string> paths;
+    const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+    for (UINT i = 0; i < count; ++i) {
+        std::wstring path(DragQueryFileW(drop, i, nullptr, 0) + 1, L'\0');
+        path.resize(DragQueryFileW(drop, i, path.data(), static_cast<UINT>(path.size())));
+        paths.push_back(Narrow(path));
+    }
+    return paths;
+}
+
+void SetWindowHook(HWND window, WindowHook hook) {
+    CheckedState<WindowState>(window, kWindowClass).hook = std::move(hook);
+}
+
 void SetCaptionColour(HWND flatButton, COLORREF colour) {
     FlatButton& state = CheckedState<FlatButton>(flatButton, kFlatButtonClass);
     if (state.caption == colour) return;
@@ -698,6 +815,15 @@ void SetGradientPosition(HWND bar, int position) {
     const int clamped = std::clamp(position, 0, 100);
     if (clamped == state.position) return;
     state.position = clamped;
+    InvalidateRect(bar, nullptr, FALSE);
+}
+
+void SetGradientColours(HWND bar, COLORREF barFrom, COLORREF barTo, COLORREF backFrom, COLORREF backTo) {
+    GradientBar& state = CheckedState<GradientBar>(bar, kGradientBarClass);
+    state.barFrom = barFrom;
+    state.barTo = barTo;
+    state.backFrom = backFrom;
+    state.backTo = backTo;
     InvalidateRect(bar, nullptr, FALSE);
 }
 

@@ -6,6 +6,7 @@
 
 #include <windows.h>
 #undef MessageBox  // the engine's role of that name
+#include <shellapi.h>
 
 #include <functional>
 #include <optional>
@@ -30,6 +31,15 @@ inline constexpr wchar_t kFileFieldClass[] = L"QmFileField";
 
 // A shadow label's style bit: its text centred on its rectangle.
 inline constexpr DWORD kCentredText = 0x1;
+// A flat button's style bit: its caption keeps its own colour under the mouse.
+inline constexpr DWORD kKeepsCaptionColour = 0x2;
+// A picture's style bit: it shows the hand cursor and its clicks reach its window's click handler.
+inline constexpr DWORD kClickable = 0x4;
+// A picture's style bit: the mouse goes through the pixels its picture leaves out.
+inline constexpr DWORD kSeeThrough = 0x8;
+
+// The files dropped in a WM_DROPFILES, in the order of the drop; the drop itself stays the caller's.
+std::vector<std::string> DroppedPaths(HDROP drop);
 
 // Registers the classes above and the common controls; again is harmless.
 void RegisterControlClasses();
@@ -41,9 +51,17 @@ void SetBackgroundColour(HWND control, std::optional<COLORREF> colour);
 void SetTextColour(HWND control, std::optional<COLORREF> colour);
 COLORREF ColourOf(HBRUSH brush);
 
-// What a click of a button (push, check or flat) inside a built window runs. Exceptions that leave it are
-// shown as error messages.
+// What a click of a button (push, check or flat) or of a clickable picture inside a built window runs, and
+// a double-click of a credits panel. Exceptions that leave it are shown as error messages.
 void SetClickHandler(HWND button, std::function<void()> handler);
+
+// A built window's own handling of its messages, asked before the rest: true when it handled the message,
+// with `result` the message's result.
+using WindowHook = std::function<bool(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)>;
+void SetWindowHook(HWND window, WindowHook hook);
+
+// Runs `action`; an exception that leaves it is shown as an error message over `owner`.
+void RunReportingErrors(HWND owner, const std::function<void()>& action);
 
 // The flat button's caption colour: red or black as the window logic says.
 void SetCaptionColour(HWND flatButton, COLORREF colour);
@@ -51,6 +69,8 @@ void SetCaptionColour(HWND flatButton, COLORREF colour);
 // The gradient bar's position, 0 to 100.
 int GradientPosition(HWND bar);
 void SetGradientPosition(HWND bar, int position);
+// The bar's gradient and the background's, each from left to right.
+void SetGradientColours(HWND bar, COLORREF barFrom, COLORREF barTo, COLORREF backFrom, COLORREF backTo);
 
 // A picture's bitmap, or the credits panel's roll's picture.
 void SetPicture(HWND control, Bitmap picture);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <map>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -20,7 +21,26 @@ std::vector<HWND>& ModelessWindows() {
     return windows;
 }
 
+std::map<HWND, std::function<void(WPARAM)>>& KeyPreviews() {
+    static std::map<HWND, std::function<void(WPARAM)>> previews;
+    return previews;
+}
+
+void PreviewKey(const MSG& message) {
+    if (message.message != WM_KEYDOWN && message.message != WM_SYSKEYDOWN) return;
+    HWND window = GetAncestor(message.hwnd, GA_ROOT);
+    auto found = KeyPreviews().find(window);
+    if (found == KeyPreviews().end()) return;
+    const std::function<void(WPARAM)> preview = found->second;
+    try {
+        preview(message.wParam);
+    } catch (const std::exception& error) {
+        ShowErrorMessage(window, error.what());
+    }
+}
+
 bool IsModelessMessage(MSG& message) {
+    PreviewKey(message);
     for (HWND window : ModelessWindows()) {
         if (IsWindow(window) && IsDialogMessageW(window, &message)) return true;
     }
@@ -109,6 +129,34 @@ void AddModelessWindow(HWND window) {
 void RemoveModelessWindow(HWND window) {
     std::vector<HWND>& windows = ModelessWindows();
     windows.erase(std::remove(windows.begin(), windows.end(), window), windows.end());
+}
+
+}  // namespace qm
+
+namespace qm {
+
+bool HandleDialogKeys(MSG& message) {
+    return IsModelessMessage(message);
+}
+
+void SetKeyPreview(HWND window, std::function<void(WPARAM key)> preview) {
+    if (preview) {
+        KeyPreviews()[window] = std::move(preview);
+    } else {
+        KeyPreviews().erase(window);
+    }
+}
+
+int RunMessageLoop() {
+    MSG message;
+    for (;;) {
+        const BOOL got = GetMessageW(&message, nullptr, 0, 0);
+        if (got == -1) ThrowLastOsError();
+        if (got == 0) return static_cast<int>(message.wParam);
+        if (IsModelessMessage(message)) continue;
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
 }
 
 }  // namespace qm

@@ -39,8 +39,20 @@ class Win32UiThread : public UiThread {
     std::shared_ptr<Queue> queue_;
 };
 
-// A modeless window whose controls take Tab and Alt+letter while a Win32UiThread waits.
+// A modeless window whose controls take Tab and Alt+letter while a Win32UiThread waits, or while the
+// program's message loop runs.
 void AddModelessWindow(HWND window);
 void RemoveModelessWindow(HWND window);
+
+// Every key pressed in the window or one of its controls reaches `preview` first (the virtual key), before
+// the control with the focus sees it. None: the window's preview ends.
+void SetKeyPreview(HWND window, std::function<void(WPARAM key)> preview);
+
+// What the program's message loop does with a message before dispatching it: the key previews, and Tab,
+// Enter and Alt+letter for the windows' controls. True: handled, not to be dispatched.
+bool HandleDialogKeys(MSG& message);
+
+// The program's message loop, until a quit message; its exit code.
+int RunMessageLoop();
 
 }  // namespace qm

@@ -17,6 +17,7 @@ namespace {
 using enum ControlKind;
 
 constexpr int kFontPoints = 8;
+constexpr int kFirstControlId = 100;
 
 struct ClassAndStyle {
     const wchar_t* className;
@@ -35,13 +36,16 @@ ClassAndStyle ClassFor(const ControlLayout& control) {
         case ShadowLabel:
             return {kShadowLabelClass, control.alignment == Alignment::Centre ? kCentredText : 0};
         case Picture:
-        case TransparentPicture:
             return {kPictureClass, 0};
+        case TransparentPicture:
+            return {kPictureClass, kSeeThrough};
         case ListBox:
             return {L"LISTBOX", LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_HSCROLL,
                     WS_EX_CLIENTEDGE};
         case Memo:
-            return {L"EDIT", ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | WS_VSCROLL, WS_EX_CLIENTEDGE};
+            // Editable, as the user may change the log's text; it never wraps.
+            return {L"EDIT", ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL | WS_VSCROLL | WS_HSCROLL,
+                    WS_EX_CLIENTEDGE};
         case FlatButton:
             return {kFlatButtonClass, 0};
         case PushButton:
@@ -71,12 +75,13 @@ ClassAndStyle ClassFor(const ControlLayout& control) {
     throw std::logic_error("a control kind without a class");
 }
 
-HWND Create(const ClassAndStyle& kind, const std::wstring& text, DWORD style, const RECT& place,
-            HWND parent) {
+HWND Create(const ClassAndStyle& kind, const std::wstring& text, DWORD style, const RECT& place, HWND parent,
+            int id = 0) {
     HWND made = CreateWindowExW(kind.extendedStyle, kind.className, text.c_str(),
                                 WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | kind.style | style, place.left,
                                 place.top, place.right - place.left, place.bottom - place.top, parent,
-                                nullptr, GetModuleHandleW(nullptr), nullptr);
+                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr),
+                                nullptr);
     if (!made) ThrowLastOsError("CreateWindowEx");
     return made;
 }
@@ -93,15 +98,27 @@ void MakeSpinParts(HWND holder) {
     SendMessageW(arrows, UDM_SETBUDDY, reinterpret_cast<WPARAM>(edit), 0);
 }
 
-// Tab order is z-order among siblings: the ones in the tab order first, by their place in it; the rest
-// after them, each made later above the one before, as later controls lie on top.
+// Tab order is z-order among siblings, and the dialog manager walks into a panel where the panel stands: the
+// ones in the tab order first, by their place in it (a panel by the first place among what it holds); the
+// rest after them, each made later above the one before, as later controls lie on top.
 void OrderSiblings(const WindowLayout& layout, const std::vector<HWND>& made) {
+    std::vector<int> order(made.size());
+    for (std::size_t i = 0; i < made.size(); ++i) order[i] = layout.controls[i].tabOrder;
+    // Children come after their parents in the table: walking it backwards hands each place up the chain.
+    for (std::size_t i = made.size(); i-- > 0;) {
+        if (order[i] < 0 || layout.controls[i].parent.empty()) continue;
+        for (std::size_t p = 0; p < i; ++p) {
+            if (layout.controls[p].name != layout.controls[i].parent) continue;
+            if (order[p] < 0 || order[i] < order[p]) order[p] = order[i];
+            break;
+        }
+    }
     std::map<HWND, std::vector<std::size_t>> byParent;
     for (std::size_t i = 0; i < made.size(); ++i) byParent[GetParent(made[i])].push_back(i);
     for (auto& [parent, children] : byParent) {
         std::stable_sort(children.begin(), children.end(), [&](std::size_t a, std::size_t b) {
-            const int tabA = layout.controls[a].tabOrder;
-            const int tabB = layout.controls[b].tabOrder;
+            const int tabA = order[a];
+            const int tabB = order[b];
             if ((tabA >= 0) != (tabB >= 0)) return tabA >= 0;
             if (tabA >= 0) return tabA < tabB;
             return a > b;
@@ -161,14 +178,20 @@ std::unique_ptr<BuiltWindow> BuildWindow(FormId form, HWND owner) {
     const int dpi = SystemDpi();
     auto scaled = [dpi](int pixels) { return MulDiv(pixels, dpi, 96); };
 
-    constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
-    constexpr DWORD kExtendedStyle = WS_EX_CONTROLPARENT;
+    // The main window: a single fixed border, system menu and minimise box. The dialogs: a dialog frame
+    // with a close box; the wait dialog none, and above every other window.
+    DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
+    DWORD extendedStyle = WS_EX_CONTROLPARENT;
+    if (form != FormId::frmMain) {
+        style = WS_POPUP | WS_CAPTION | WS_CLIPCHILDREN | (form == FormId::formTerminate ? 0 : WS_SYSMENU);
+        extendedStyle |= WS_EX_DLGMODALFRAME | (form == FormId::formTerminate ? WS_EX_TOPMOST : 0);
+    }
     HFONT font = MakeFont(dpi, false);
     HFONT bold = MakeFont(dpi, true);
     RECT outer{0, 0, scaled(layout.clientWidth), scaled(layout.clientHeight)};
-    AdjustWindowRectEx(&outer, kStyle, FALSE, kExtendedStyle);
+    AdjustWindowRectEx(&outer, style, FALSE, extendedStyle);
     HWND window =
-        CreateWindowExW(kExtendedStyle, kWindowClass, Wide(layout.title).c_str(), kStyle, CW_USEDEFAULT,
+        CreateWindowExW(extendedStyle, kWindowClass, Wide(layout.title).c_str(), style, CW_USEDEFAULT,
                         CW_USEDEFAULT, outer.right - outer.left, outer.bottom - outer.top, owner, nullptr,
                         GetModuleHandleW(nullptr), nullptr);
     if (!window) {
@@ -194,7 +217,9 @@ std::unique_ptr<BuiltWindow> BuildWindow(FormId form, HWND owner) {
         const Rect& r = control.rect;
         const RECT place{scaled(r.left), scaled(r.top), scaled(r.left + r.width), scaled(r.top + r.height)};
         const DWORD tabStop = control.tabOrder >= 0 && control.kind != SpinBox ? WS_TABSTOP : 0;
-        HWND child = Create(ClassFor(control), Wide(control.caption), tabStop, place, parent);
+        // Ids the dialog manager can name a default button by; none of them IDOK or IDCANCEL.
+        const int id = kFirstControlId + static_cast<int>(made.size());
+        HWND child = Create(ClassFor(control), Wide(control.caption), tabStop, place, parent, id);
         if (control.kind == SpinBox) MakeSpinParts(child);
         if (!control.picture.empty())
             SetPicture(child, LoadPicture(control.picture, control.kind == TransparentPicture));

@@ -85,7 +85,7 @@ void TfrmMainLogic::Image1Click() {
 }
 
 void TfrmMainLogic::btnHelpClick(const std::string& toolFolder) {
-    EcecURL(toolFolder + kHelpFile);
+    EcecURL(toolFolder + std::string(HostProfile().helpFile));
 }
 
 void TfrmMainLogic::EcecURL(const std::string& path) {

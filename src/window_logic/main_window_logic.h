@@ -15,7 +15,6 @@ namespace qm {
 
 inline constexpr const char* kDropRefused = "Fehler:Drop Dateien bitte nur *.PDF.";
 inline constexpr const char* kRedirectEnded = "Konvertieren beendet....";
-inline constexpr const char* kHelpFile = "Quillmere.html";
 // The key code of the Delete key, as Windows numbers it; the windows translate their own to it.
 inline constexpr int kVkDelete = 0x2E;
 

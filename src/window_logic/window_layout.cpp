@@ -11,6 +11,29 @@ namespace {
 using enum ControlKind;
 using enum Alignment;
 
+// The info dialog names the toolkit each build's windows are made with.
+#ifdef _WIN32
+constexpr std::string_view kWrittenWith = "Geschrieben in C++ mit Win32";
+constexpr std::string_view kComponents =
+    "Zusätzliche Komponenten:\n"
+    "Win32-API (learn.microsoft.com)\n"
+    "pdftohtml (poppler.freedesktop.org)\n"
+    "Dank an Gueorgui Ovtcharov, Rainer Dorsch, Poppler-Entwickler\n"
+    "für das vorzügliche Tool.\n"
+    "Dank an Glyph & Cog für die PDF-Bibliothek Xpdf\n"
+    "(www.xpdfreader.com)";
+#else
+constexpr std::string_view kWrittenWith = "Geschrieben in C++ mit Qt 6";
+constexpr std::string_view kComponents =
+    "Zusätzliche Komponenten:\n"
+    "Qt (www.qt.io)\n"
+    "pdftohtml (poppler.freedesktop.org)\n"
+    "Dank an Gueorgui Ovtcharov, Rainer Dorsch, Poppler-Entwickler\n"
+    "für das vorzügliche Tool.\n"
+    "Dank an Glyph & Cog für die PDF-Bibliothek Xpdf\n"
+    "(www.xpdfreader.com)";
+#endif
+
 // The tables stand one control to a line, or two where it is long, as tables read best.
 // clang-format off
 
@@ -166,15 +189,9 @@ WindowLayout InfoLayout() {
         {.name = "RxLabel6", .kind = ShadowLabel, .parent = "SecretPanel1", .rect = {136, 77, 75, 13},
          .caption = "www.kestrova.example", .alignment = Centre},
         {.name = "RxLabel4", .kind = ShadowLabel, .parent = "SecretPanel1", .rect = {117, 98, 121, 13},
-         .caption = "Geschrieben in C++ mit Qt 6", .alignment = Centre},
+         .caption = kWrittenWith, .alignment = Centre},
         {.name = "RxLabel5", .kind = ShadowLabel, .parent = "SecretPanel1", .rect = {5, 122, 298, 91},
-         .caption = "Zusätzliche Komponenten:\n"
-                    "Qt (www.qt.io)\n"
-                    "pdftohtml (poppler.freedesktop.org)\n"
-                    "Dank an Gueorgui Ovtcharov, Rainer Dorsch, Poppler-Entwickler\n"
-                    "für das vorzügliche Tool.\n"
-                    "Dank an Glyph & Cog für die PDF-Bibliothek Xpdf\n"
-                    "(www.xpdfreader.com)"},
+         .caption = kComponents},
         {.name = "btnOK", .kind = PushButton, .rect = {170, 246, 75, 25}, .caption = "OK", .tabOrder = 0},
     };
     return window;

@@ -19,58 +19,9 @@
 
 #include "conversion/conversion_settings.h"
 #include "conversion/window_roles.h"
+#include "e2e/tiny_pdf.h"
 
 namespace qm::e2e {
-
-// A PDF with one page per text, each showing its text, and a correct cross-reference table. With
-// `linkToLast`, the first page carries a link to the last one.
-inline void WritePdf(const std::string& path, const std::vector<std::string>& pages,
-                     bool linkToLast = false) {
-    const std::size_t n = pages.size();
-    // Objects: 1 catalog, 2 pages, 3 font, then per page its page object and its content stream, then the
-    // link annotation.
-    auto pageObject = [](std::size_t i) { return 4 + 2 * i; };
-    const std::size_t link = 4 + 2 * n;
-    std::vector<std::string> objects = {"<< /Type /Catalog /Pages 2 0 R >>", "",
-                                        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"};
-    std::string kids;
-    for (std::size_t i = 0; i < n; ++i) {
-        kids += std::to_string(pageObject(i)) + " 0 R ";
-        const std::string content = "BT /F1 12 Tf 20 50 Td (" + pages[i] + ") Tj ET";
-        std::string page = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] /Contents " +
-                           std::to_string(pageObject(i) + 1) + " 0 R /Resources << /Font << /F1 3 0 R >> >>";
-        if (linkToLast && i == 0) page += " /Annots [" + std::to_string(link) + " 0 R]";
-        objects.push_back(page + " >>");
-        objects.push_back("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content +
-                          "\nendstream");
-    }
-    objects[1] = "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(n) + " >>";
-    if (linkToLast) {
-        objects.push_back("<< /Type /Annot /Subtype /Link /Rect [10 10 190 90] /Border [0 0 0] /Dest [" +
-                          std::to_string(pageObject(n - 1)) + " 0 R /Fit] >>");
-    }
-    std::string pdf = "%PDF-1.4\n";
-    std::vector<std::size_t> offsets;
-    for (std::size_t i = 0; i < objects.size(); ++i) {
-        offsets.push_back(pdf.size());
-        pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-    }
-    const std::size_t xref = pdf.size();
-    pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
-    for (std::size_t offset : offsets) {
-        char line[32];
-        std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
-        pdf += line;
-    }
-    pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-           std::to_string(xref) + "\n%%EOF\n";
-    std::ofstream(path, std::ios::binary) << pdf;
-}
-
-// A one-page PDF showing `text`.
-inline void WriteTinyPdf(const std::string& path, const std::string& text) {
-    WritePdf(path, {text});
-}
 
 // A fresh folder of mode 0700, removed with its contents at the end. path() ends in "/".
 class TempDir {

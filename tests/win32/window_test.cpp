@@ -11,6 +11,7 @@
 #include "platform/windows_text.h"
 #include "win32/Win32Controls.h"
 #include "win32/Win32Window.h"
+#include "win32/forms_support.h"
 #include "window_logic/window_layout.h"
 
 namespace qm {
@@ -59,23 +60,29 @@ Picture Render(HWND control) {
 struct FormCase {
     const char* name;
     FormId form;
+    const char* picture;  // the file its picture is kept in, named as the manual's
     friend void PrintTo(const FormCase& form, std::ostream* out) { *out << form.name; }
 };
 
 constexpr std::array kForms{
-    FormCase{"main", FormId::frmMain},
-    FormCase{"selectFiles", FormId::frmSelectFiles},
-    FormCase{"options", FormId::frmOptions},
-    FormCase{"info", FormId::frmInfo},
-    FormCase{"terminate", FormId::formTerminate},
+    FormCase{"main", FormId::frmMain, "hauptfenster.png"},
+    FormCase{"selectFiles", FormId::frmSelectFiles, "hinzufuegen.png"},
+    FormCase{"options", FormId::frmOptions, "optionen.png"},
+    FormCase{"info", FormId::frmInfo, "info.png"},
+    FormCase{"terminate", FormId::formTerminate, "warten.png"},
 };
 
-class Win32Layout : public testing::TestWithParam<FormCase> {};
+class Win32Layout : public ::testing::TestWithParam<FormCase> {};
 
+// The program's own windows, as its start makes them; the picture of each is kept for the manual.
 TEST_P(Win32Layout, WindowAndEveryControlStandAsTheTableSays) {
     ASSERT_EQ(SystemDpi(), 96) << "the layouts are checked at 96 DPI";
     const WindowLayout& layout = LayoutOf(GetParam().form);
-    const auto built = BuildWindow(GetParam().form);
+    ProgramWindows program;
+    BuiltWindow* built = &WindowOf(*program.forms, GetParam().form);
+    ShowWindow(built->window(), SW_SHOWNA);
+    PumpMessages(200);
+    SaveWindowPicture(built->window(), ScreenshotFolder() + "\\" + GetParam().picture);
     RECT client;
     GetClientRect(built->window(), &client);
     EXPECT_EQ(client.right, layout.clientWidth);
@@ -107,6 +114,36 @@ TEST_P(Win32Layout, WindowAndEveryControlStandAsTheTableSays) {
         EXPECT_EQ(Narrow(WindowText(made)), control.caption);
         tabOrders[made] = control.tabOrder;
     }
+    // Tab walks the enabled controls in the table's order, into the panels and fields that hold them, and
+    // comes round again.
+    std::vector<std::pair<int, std::string>> inOrder;
+    std::map<HWND, std::string> names;
+    for (const ControlLayout& control : layout.controls) {
+        HWND made = built->control(control.name);
+        names[made] = control.name;
+        if (control.tabOrder >= 0 && IsWindowEnabled(made))
+            inOrder.emplace_back(control.tabOrder, std::string(control.name));
+    }
+    std::sort(inOrder.begin(), inOrder.end());
+    std::vector<std::string> expected, walked;
+    for (const auto& [place, name] : inOrder) expected.push_back(name);
+    const auto nameOf = [&](HWND control) {
+        for (HWND at = control; at; at = GetParent(at)) {
+            if (names.count(at)) return names[at];
+        }
+        return std::string("?");
+    };
+    if (!expected.empty()) {
+        HWND first = GetNextDlgTabItem(built->window(), nullptr, FALSE);
+        HWND at = first;
+        do {
+            const std::string name = nameOf(at);
+            if (walked.empty() || walked.back() != name) walked.push_back(name);  // a field's edit and button
+            at = GetNextDlgTabItem(built->window(), at, FALSE);
+        } while (at && at != first && walked.size() <= expected.size() * 2);
+    }
+    EXPECT_EQ(walked, expected);
+
     // Among siblings, the z-order walks the tab order.
     for (const ControlLayout& control : layout.controls) {
         HWND made = built->control(control.name);
@@ -121,8 +158,8 @@ TEST_P(Win32Layout, WindowAndEveryControlStandAsTheTableSays) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Forms, Win32Layout, testing::ValuesIn(kForms),
-                         [](const testing::TestParamInfo<FormCase>& info) {
+INSTANTIATE_TEST_SUITE_P(Forms, Win32Layout, ::testing::ValuesIn(kForms),
+                         [](const ::testing::TestParamInfo<FormCase>& info) {
                              return std::string(info.param.name);
                          });
 
@@ -202,7 +239,7 @@ struct BarCase {
     friend void PrintTo(const BarCase& bar, std::ostream* out) { *out << bar.name; }
 };
 
-class Win32GradientBar : public testing::TestWithParam<BarCase> {};
+class Win32GradientBar : public ::testing::TestWithParam<BarCase> {};
 
 TEST_P(Win32GradientBar, FillsAsFarAsItsPositionAndLeavesTheRestWhite) {
     const auto built = BuildWindow(FormId::formTerminate);
@@ -226,8 +263,8 @@ TEST_P(Win32GradientBar, FillsAsFarAsItsPositionAndLeavesTheRestWhite) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Positions, Win32GradientBar,
-                         testing::Values(BarCase{"empty", 0}, BarCase{"half", 50}, BarCase{"full", 100}),
-                         [](const testing::TestParamInfo<BarCase>& info) {
+                         ::testing::Values(BarCase{"empty", 0}, BarCase{"half", 50}, BarCase{"full", 100}),
+                         [](const ::testing::TestParamInfo<BarCase>& info) {
                              return std::string(info.param.name);
                          });
 

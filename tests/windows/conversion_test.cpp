@@ -13,6 +13,7 @@
 #include "platform/files.h"
 #include "platform/queue_ui_thread.h"
 #include "platform/runtime_folder.h"
+#include "platform/windows_text.h"
 #include "windows_support.h"
 
 namespace qm {
@@ -104,10 +105,30 @@ TEST(WindowsConversion, EveryPathReachesTheConverterWholeBesideThePdfAndInAnOutp
     EXPECT_EQ(Count(program.journal.lines, "converting " + out + "\\plain.HTML"), 1u);
 }
 
+// cmd looks for a command in its current folder before the PATH: a converter of the same name in the
+// program's current folder must not be the one that runs.
+TEST(WindowsConversion, AConverterOfTheSameNameInTheProgramsCurrentFolderIsNotRun) {
+    QueueUiThread ui;
+    StandInTools stand;
+    TempTree data, elsewhere;
+    CopyFileTo(BuildFile("tests/windows/record_args.exe"), elsewhere.path("pdftohtml.exe"));
+    const std::string pdf = data.file("Bericht.pdf");
+    std::wstring before(MAX_PATH, L'\0');
+    before.resize(GetCurrentDirectoryW(MAX_PATH, before.data()));
+    ASSERT_TRUE(SetCurrentDirectoryW(Wide(elsewhere.path()).c_str()));
+    WindowsProgram program(ui, stand.tools.path());
+    program.entries.items = {pdf};
+    program.action.Press();
+    SetCurrentDirectoryW(before.c_str());
+
+    EXPECT_EQ(stand.Runs(), std::vector<Lines>{Lines({"pdftohtml.exe", pdf})});
+    EXPECT_FALSE(ReadFileText(elsewhere.path("record.txt")).has_value()) << "the other converter ran";
+}
+
 TEST(WindowsConversion, TheRealConverterWritesWhatDebiansConverterWrites) {
     // Made by the test run before this program: the PDF and Debian's output of it.
     const std::string reference = std::string(QM_BINARY_DIR) + "/windows-e2e";
-    const std::string converter = BuildFile("tools/pdftohtml/pdftohtml.exe");
+    const std::string converter = BuildFile("pdftohtml/pdftohtml.exe");
     ASSERT_TRUE(EntryExists(converter)) << converter;
     QueueUiThread ui;
     TempTree tools, data;
@@ -144,7 +165,7 @@ TEST(WindowsConversion, TheRealConverterWritesWhatDebiansConverterWrites) {
 }
 
 TEST(WindowsConversion, TheRealConverterTakesNamesThatCmdTreatsSpecially) {
-    const std::string converter = BuildFile("tools/pdftohtml/pdftohtml.exe");
+    const std::string converter = BuildFile("pdftohtml/pdftohtml.exe");
     QueueUiThread ui;
     TempTree tools, data;
     tools.file("gs\\gs7.07\\bin\\GSWIN32C.EXE", "");

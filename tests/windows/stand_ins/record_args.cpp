@@ -1,11 +1,13 @@
 // A stand-in converter: appends the arguments it was given, one per line in UTF-8 and a blank line after
 // them, to "record.txt" beside itself, and prints "converting" with its last argument.
-// "--sleep MS" only waits that long: a converter that takes its time. "--window" opens a top-level window
+// "--sleep MS" only waits that long: a converter that takes its time; so does a recording one with a
+// "sleep.txt" beside it. "--window" opens a top-level window
 // and waits for a quit message, then ends with exit code 7.
 #include <windows.h>
 // after windows.h, which it needs
 #include <shellapi.h>
 
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -62,5 +64,17 @@ int main() {
     ::CloseHandle(file);
     Write(::GetStdHandle(STD_OUTPUT_HANDLE), "converting " + Utf8(args[count - 1]) + "\r\n");
     ::LocalFree(args);
+    // "sleep.txt" beside it (a number of milliseconds): a converter that takes its time after it has
+    // recorded. A file, as the conversion gives the converter an environment of its own.
+    record.resize(record.find_last_of(L'\\') + 1);
+    HANDLE pause = ::CreateFileW((record + L"sleep.txt").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (pause != INVALID_HANDLE_VALUE) {
+        char digits[16] = {};
+        DWORD read = 0;
+        ::ReadFile(pause, digits, sizeof digits - 1, &read, nullptr);
+        ::CloseHandle(pause);
+        ::Sleep(static_cast<DWORD>(std::strtoul(digits, nullptr, 10)));
+    }
     return 0;
 }

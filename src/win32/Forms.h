@@ -1,0 +1,25 @@
+#pragma once
+// The program's five windows, created in their order (the main window first, so that it is the
+// application's main window) and destroyed in the reverse one, the main window last.
+
+#include <memory>
+#include <string>
+
+#include "win32/Unit1.h"
+#include "win32/Unit2.h"
+#include "win32/Unit3.h"
+#include "win32/frmTerminate.h"
+#include "win32/untInfo.h"
+
+struct Forms {
+    // `toolFolder`: the program's own folder with a trailing separator; empty: found from the program's
+    // own file.
+    Forms(qm::UiThread& ui, const std::shared_ptr<qm::KeyStore>& keys,
+          const std::shared_ptr<qm::SecretStore>& secrets, const std::string& toolFolder = {});
+
+    TfrmMain frmMain;
+    TfrmSelectFiles frmSelectFiles;
+    TfrmOptions frmOptions;
+    TfrmInfo frmInfo;
+    TformTerminate formTerminate;
+};

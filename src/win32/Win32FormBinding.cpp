@@ -1,0 +1,207 @@
+#include "win32/Win32FormBinding.h"
+
+#include <commctrl.h>
+
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/text.h"
+#include "platform/windows_text.h"
+#include "win32/Win32Adapters.h"
+#include "win32/Win32Controls.h"
+#include "window_logic/options_logic.h"
+
+namespace qm {
+namespace {
+
+bool IsClass(HWND control, const wchar_t* name) {
+    wchar_t found[64];
+    return GetClassNameW(control, found, 64) && lstrcmpiW(found, name) == 0;
+}
+
+bool Named(const std::string& property, const char* name) {
+    return LowerAsciiLetters(property) == LowerAsciiLetters(name);
+}
+
+// The arrows of a number field: the panel that holds them and their edit.
+HWND NumberArrows(HWND panel) {
+    for (HWND child = GetWindow(panel, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        if (IsClass(child, UPDOWN_CLASSW)) return child;
+    }
+    return nullptr;
+}
+
+class Win32Control : public FormControl {
+  public:
+    explicit Win32Control(HWND control) : control_(control) {
+        if (IsClass(control, L"Button") &&
+            (GetWindowLongPtrW(control, GWL_STYLE) & BS_TYPEMASK) == BS_AUTOCHECKBOX) {
+            kind_ = PropertyKind::Truth;
+        } else if (IsClass(control, L"ListBox")) {
+            kind_ = PropertyKind::List;
+        } else if (IsClass(control, L"Edit") || IsClass(control, kFolderFieldClass) ||
+                   IsClass(control, kFileFieldClass)) {
+            kind_ = PropertyKind::Text;
+            text_ = control;
+        } else if (HWND arrows = IsClass(control, kPanelClass) ? NumberArrows(control) : nullptr) {
+            kind_ = PropertyKind::Text;
+            arrows_ = arrows;
+        }
+    }
+
+    std::optional<PropertyKind> propertyKind(const std::string& property) const override {
+        if (!kind_) return std::nullopt;
+        switch (*kind_) {
+            case PropertyKind::Truth:
+                if (Named(property, "Checked")) return kind_;
+                break;
+            case PropertyKind::Text:
+                if (Named(property, "Text")) return kind_;
+                break;
+            case PropertyKind::List:
+                if (Named(property, "Items")) return kind_;
+                break;
+        }
+        return std::nullopt;
+    }
+
+    bool truth(const std::string&) const override { return CheckBoxButton(control_).checked(); }
+    void setTruth(const std::string&, bool value) override {
+        CheckBoxButton box(control_);
+        if (box.checked() == value) return;
+        box.setChecked(value);
+        // The click a changed state raises, also on a greyed box.
+        SendMessageW(GetParent(control_), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(control_), BN_CLICKED),
+                     reinterpret_cast<LPARAM>(control_));
+    }
+    // A number field keeps its number as decimal text; one outside its range restores as its minimum.
+    std::string text(const std::string&) const override {
+        if (arrows_) return std::to_string(NumberFieldValue(arrows_));
+        return EditText(text_).text();
+    }
+    void setText(const std::string&, const std::string& text) override {
+        if (arrows_) {
+            int minimum = 0, maximum = 0;
+            SendMessageW(arrows_, UDM_GETRANGE32, reinterpret_cast<WPARAM>(&minimum),
+                         reinterpret_cast<LPARAM>(&maximum));
+            SetNumberFieldValue(arrows_, NumberFromStoredText(text, minimum, maximum));
+            return;
+        }
+        EditText(text_).setText(text);
+    }
+    std::vector<std::string> items(const std::string&) const override {
+        ListBoxEntries list(control_);
+        std::vector<std::string> items;
+        for (int i = 0; i < list.count(); ++i) items.push_back(list.item(i));
+        return items;
+    }
+    void setItems(const std::string&, const std::vector<std::string>& items) override {
+        ListBoxEntries list(control_);
+        SendMessageW(control_, WM_SETREDRAW, FALSE, 0);
+        list.clear();
+        for (const std::string& item : items) list.add(item);
+        SendMessageW(control_, WM_SETREDRAW, TRUE, 0);
+        InvalidateRect(control_, nullptr, TRUE);
+    }
+
+  private:
+    HWND control_;
+    HWND text_ = nullptr;
+    HWND arrows_ = nullptr;
+    std::optional<PropertyKind> kind_;
+};
+
+WindowRect ToRect(const RECT& r) {
+    return {r.left, r.top, r.right, r.bottom};
+}
+
+}  // namespace
+
+std::unique_ptr<FormControl> Win32FormAccess::findControl(const std::string& name) {
+    try {
+        return std::make_unique<Win32Control>(window_.control(name));
+    } catch (const std::out_of_range&) {
+        return nullptr;
+    }
+}
+
+WindowPlacement Win32FormAccess::placement() const {
+    WINDOWPLACEMENT place{};
+    place.length = sizeof place;
+    WindowPlacement placement;
+    if (!GetWindowPlacement(window_.window(), &place)) return placement;
+    placement.showCmd = static_cast<int>(place.showCmd);
+    placement.flags = static_cast<int>(place.flags);
+    placement.minPosition = {place.ptMinPosition.x, place.ptMinPosition.y};
+    placement.maxPosition = {place.ptMaxPosition.x, place.ptMaxPosition.y};
+    placement.normalRect = ToRect(place.rcNormalPosition);
+    return placement;
+}
+
+void Win32FormAccess::setPlacement(const WindowPlacement& placement) {
+    SetWindowPos(window_.window(), nullptr, placement.normalRect.left, placement.normalRect.top, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void Win32FormAccess::setWindowState(WindowState state) {
+    HWND window = window_.window();
+    switch (state) {
+        case WindowState::Normal:
+            if (IsIconic(window) || IsZoomed(window)) ShowWindow(window, SW_RESTORE);
+            break;
+        case WindowState::Maximized:
+            ShowWindow(window, SW_MAXIMIZE);
+            break;
+        case WindowState::Minimized:
+            // Once it stands on the screen, as the user would: the restore runs while it is being shown.
+            PostMessageW(window, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+            break;
+    }
+}
+
+bool Win32FormAccess::isApplicationMinimized() const {
+    return IsIconic(window_.window());
+}
+
+WindowSize Win32FormAccess::screenSize() const {
+    return {GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+}
+
+int Win32FormAccess::pixelsPerInch() const {
+    return SystemDpi();
+}
+
+Win32SettingsStore::Win32SettingsStore(const BuiltWindow& window, FormStorageLayout layout,
+                                       std::shared_ptr<KeyStore> keys, std::shared_ptr<SecretStore> secrets,
+                                       ErrorReport report, bool applicationMainWindow, RestoreAt restoreAt)
+    : access_(window, applicationMainWindow), report_(report) {
+    storage_ = std::make_unique<FormStorage>(access_, std::move(keys), std::move(secrets), std::move(layout),
+                                             std::move(report));
+    if (restoreAt == RestoreAt::CreationAndEveryShow) guarded(&FormStorage::restore);
+}
+
+Win32SettingsStore::~Win32SettingsStore() {
+    aboutToDestroy();
+}
+
+void Win32SettingsStore::windowShown() {
+    if (!destroyed_) guarded(&FormStorage::windowShown);
+}
+
+void Win32SettingsStore::closeAccepted() {
+    if (!destroyed_) guarded(&FormStorage::closeAccepted);
+}
+
+void Win32SettingsStore::aboutToDestroy() {
+    if (destroyed_) return;
+    destroyed_ = true;
+    guarded(&FormStorage::windowDestroying);
+}
+
+void Win32SettingsStore::guarded(void (FormStorage::*step)()) {
+    RunStoreStep(report_, [this, step] { ((*storage_).*step)(); });
+}
+
+}  // namespace qm

@@ -1,0 +1,340 @@
+// The program's Win32 windows at work, driven as a user drives them: clicks and keys at the controls, drops
+// on the windows, the real converter under the real cmd.exe.
+#include <gtest/gtest.h>
+
+#include <shlobj.h>
+#include <windows.h>
+#undef MessageBox  // the engine's role of that name
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "conversion/cancel.h"
+#include "conversion/run_step.h"
+#include "e2e/tiny_pdf.h"
+#include "platform/windows_text.h"
+#include "settings/key_store.h"
+#include "settings/registry_value.h"
+#include "win32/Win32Adapters.h"
+#include "win32/Win32Controls.h"
+#include "win32/forms_support.h"
+#include "window_logic/info_logic.h"
+#include "window_logic/main_window_logic.h"
+
+namespace qm {
+namespace {
+
+using testing::BuildFile;
+using testing::ReadFileText;
+using testing::TempTree;
+
+bool Contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+std::string StatusText(HWND bar) {
+    std::wstring text(256, L'\0');
+    text.resize(LOWORD(SendMessageW(bar, SB_GETTEXTW, 0, reinterpret_cast<LPARAM>(text.data()))));
+    return Narrow(text);
+}
+
+// A drop of these paths from the shell, as the window receives it.
+HDROP MakeDrop(const std::vector<std::string>& paths) {
+    std::wstring names;
+    for (const std::string& path : paths) names += Wide(path) + L'\0';
+    names += L'\0';
+    const SIZE_T size = sizeof(DROPFILES) + names.size() * sizeof(wchar_t);
+    HGLOBAL memory = GlobalAlloc(GHND, size);
+    auto* drop = static_cast<DROPFILES*>(GlobalLock(memory));
+    drop->pFiles = sizeof(DROPFILES);
+    drop->fWide = TRUE;
+    std::memcpy(reinterpret_cast<char*>(drop) + sizeof(DROPFILES), names.data(),
+                names.size() * sizeof(wchar_t));
+    GlobalUnlock(memory);
+    return static_cast<HDROP>(memory);
+}
+
+void Drop(HWND target, const std::vector<std::string>& paths) {
+    SendMessageW(target, WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop(paths)), 0);
+}
+
+class Win32Forms : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ShowWindow(main().Handle(), SW_SHOW);
+        PumpMessages(100);
+    }
+
+    TfrmMain& main() { return program.forms->frmMain; }
+
+    // Adds an entry the way a user does: "&Hinzufügen", the path typed into the dialog, "&OK".
+    void AddEntry(const std::string& entry) {
+        Click(main().JvTransparentButton21);
+        TfrmSelectFiles& dialog = program.forms->frmSelectFiles;
+        PumpMessages(3000, [&] { return IsWindowVisible(dialog.window().window()) != FALSE; });
+        ASSERT_TRUE(IsWindowVisible(dialog.window().window()));
+        SetWindowTextW(dialog.edtFilename, L"");
+        Type(dialog.edtFilename, entry);
+        Click(dialog.btnOK);  // after the typing, in the queue's order
+        PumpMessages(3000, [&] { return !IsWindowVisible(dialog.window().window()); });
+        ASSERT_FALSE(IsWindowVisible(dialog.window().window()));
+    }
+
+    // The options dialog names a converter of the test's own.
+    void UseConverter(const std::string& path) {
+        TfrmOptions& options = program.forms->frmOptions;
+        SendMessageW(options.chkPDFto, BM_SETCHECK, BST_CHECKED, 0);
+        EditText(options.edtPDFto).setText(path);
+    }
+
+    ProgramWindows program;
+};
+
+TEST_F(Win32Forms, AnEntryAddedThroughTheDialogIsConvertedByTheRealConverter) {
+    TempTree data;
+    const std::string pdf = data.path("Bericht ä.pdf");
+    e2e::WritePdf(pdf, {"Erste Seite", "Zweite Seite"});
+    AddEntry(pdf);
+    EXPECT_EQ(ListItems(main().ListBox1), std::vector<std::string>{pdf});
+
+    ClickNow(main().JvTransparentButton24);
+    const std::string log = Text(main().Memo1);
+    EXPECT_TRUE(Contains(log, pdf)) << log;
+    EXPECT_TRUE(Contains(log, "Page-1")) << log;
+    EXPECT_TRUE(Contains(log, "Page-2")) << log;
+    EXPECT_TRUE(Contains(log, kEndBannerText)) << log;
+    for (const char* made : {"Bericht ä.html", "Bericht äs.html", "Bericht ä_ind.html"})
+        EXPECT_TRUE(ReadFileText(data.path(made)).has_value()) << made;
+    EXPECT_TRUE(IsWindowEnabled(main().JvTransparentButton24));
+}
+
+// A converter that records each file and takes its time, and the entries: a folder of three PDFs, then one
+// more PDF.
+struct SlowConversion {
+    SlowConversion() {
+        testing::CopyFileTo(BuildFile("tests/windows/record_args.exe"), tools.path("record_args.exe"));
+        data.folder("Ordner");
+        for (const char* name : {"a.pdf", "b.pdf", "c.pdf"})
+            e2e::WriteTinyPdf(data.path(std::string("Ordner\\") + name), name);
+        e2e::WriteTinyPdf(data.path("später.pdf"), "später");
+        tools.file("sleep.txt", "800");
+    }
+
+    std::string recorded() const { return ReadFileText(tools.path("record.txt")).value_or(""); }
+
+    TempTree tools, data;
+};
+
+// Runs `act` once, from the message loop of the running press, as soon as `ready` holds.
+class ActWhen {
+  public:
+    ActWhen(std::function<bool()> ready, std::function<void()> act)
+        : timer_(50, [this, ready = std::move(ready), act = std::move(act)] {
+              if (done_ || !ready()) return;
+              done_ = true;
+              act();
+          }) {
+        timer_.start();
+    }
+    bool done() const { return done_; }
+
+  private:
+    bool done_ = false;
+    WindowTimer timer_;
+};
+
+TEST_F(Win32Forms, CancelInAFolderEntryLetsTheRunningFileFinishAndStartsNoOther) {
+    SlowConversion conversion;
+    UseConverter(conversion.tools.path("record_args.exe"));
+    AddEntry(conversion.data.path("Ordner\\*.pdf"));
+    AddEntry(conversion.data.path("später.pdf"));
+
+    std::string statusAtCancel;
+    bool waitDialogShown = false;
+    HWND waitDialog = program.forms->formTerminate.window().window();
+    ActWhen cancel([&] { return Contains(conversion.recorded(), "a.pdf"); },
+                   [&] { Click(main().JvTransparentButton26); });
+    WindowTimer watch(50, [&] {
+        if (IsWindowVisible(waitDialog)) waitDialogShown = true;
+        if (cancel.done() && statusAtCancel.empty()) statusAtCancel = StatusText(main().JvStatusBar1);
+    });
+    watch.start();
+    ClickNow(main().JvTransparentButton24);
+    PumpMessages(3000, [&] { return !IsWindowVisible(waitDialog); });
+    watch.stop();
+
+    const std::string recorded = conversion.recorded();
+    ASSERT_TRUE(cancel.done()) << recorded << "\n" << Text(main().Memo1);
+    // The run going at the cancel ends; no further file starts, of this entry or a later one.
+    EXPECT_TRUE(Contains(recorded, "a.pdf"));
+    for (const char* name : {"b.pdf", "c.pdf", "später.pdf"})
+        EXPECT_FALSE(Contains(recorded, name)) << name << "\n" << recorded;
+    EXPECT_TRUE(Contains(Text(main().Memo1), "Abgebrochen: 1 Datei umgewandelt"));
+    EXPECT_EQ(statusAtCancel, kCancelStatusText);
+    EXPECT_TRUE(waitDialogShown);
+    EXPECT_FALSE(IsWindowVisible(waitDialog)) << "the wait dialog hides once the runs have ended";
+    EXPECT_TRUE(IsWindowEnabled(main().JvTransparentButton24));
+}
+
+TEST_F(Win32Forms, TheCloseBoxDuringARunEndsTheProgramWhenTheRunHasEnded) {
+    SlowConversion conversion;
+    UseConverter(conversion.tools.path("record_args.exe"));
+    AddEntry(conversion.data.path("Ordner\\*.pdf"));
+    AddEntry(conversion.data.path("später.pdf"));
+
+    bool stayedDuringRun = false;
+    std::string statusDuringRun;
+    ActWhen close([&] { return Contains(conversion.recorded(), "a.pdf"); },
+                  [&] { PostMessageW(main().Handle(), WM_SYSCOMMAND, SC_CLOSE, 0); });
+    WindowTimer watch(50, [&] {
+        if (!close.done() || !statusDuringRun.empty()) return;
+        const std::string status = StatusText(main().JvStatusBar1);
+        if (status.empty()) return;
+        statusDuringRun = status;
+        stayedDuringRun = IsWindowVisible(main().Handle()) != FALSE;
+    });
+    watch.start();
+    ClickNow(main().JvTransparentButton24);
+    watch.stop();
+
+    EXPECT_EQ(statusDuringRun, kCloseStatusText);
+    EXPECT_TRUE(stayedDuringRun) << "the window waits for the running press";
+    EXPECT_FALSE(IsWindowVisible(main().Handle()));
+    EXPECT_TRUE(QuitPosted()) << "the program ends";
+    const std::string recorded = conversion.recorded();
+    EXPECT_TRUE(Contains(recorded, "a.pdf"));
+    EXPECT_FALSE(Contains(recorded, "b.pdf"));
+    EXPECT_FALSE(Contains(recorded, "später.pdf"));
+    // The close saved the list, and what else the window holds.
+    auto batch = program.keys->begin();
+    auto list = batch->openKey(std::string(kSettingsKeyPath) + "\\ListBox1_Items", false);
+    ASSERT_TRUE(list);
+    std::string saved;
+    for (const std::string& name : list->valueNames())
+        saved += qm::TextOf(*list->readValue(name)).value_or("") + "\n";
+    EXPECT_TRUE(Contains(saved, "später.pdf")) << saved;
+}
+
+TEST_F(Win32Forms, DropsFollowTheWindowsAndTheFieldsRules) {
+    TempTree data;
+    const std::string first = data.file("eins.pdf"), second = data.file("ZWEI.PDF"),
+                      folder = data.folder("Ordner");
+    const std::string text = data.file("notiz.txt", "x");
+
+    Drop(main().Handle(), {first, second, folder});
+    EXPECT_EQ(ListItems(main().ListBox1), (std::vector<std::string>{first, second, folder + "\\*pdf"}));
+    EXPECT_EQ(StatusText(main().JvStatusBar1), "");
+
+    Drop(main().Handle(), {first, text, second});
+    EXPECT_EQ(ListItems(main().ListBox1).size(), 4u) << "only what comes before the refused file";
+    EXPECT_EQ(StatusText(main().JvStatusBar1), kDropRefused);
+
+    // The Delete key in the list takes the selected entry.
+    SendMessageW(main().ListBox1, LB_SETCURSEL, 0, 0);
+    SendMessageW(main().ListBox1, WM_KEYDOWN, VK_DELETE, 0);
+    EXPECT_EQ(ListItems(main().ListBox1).size(), 3u);
+
+    // The output folder field takes a dropped folder while "Ausgabe in" is ticked; greyed, the window does.
+    Drop(main().edtOutDir, {folder});
+    EXPECT_EQ(Text(FieldEdit(main().edtOutDir)), "") << "greyed: the drop went to the window";
+    EXPECT_EQ(ListItems(main().ListBox1).size(), 4u);
+    Click(main().chkOutPath);
+    PumpMessages(200, [&] { return IsWindowEnabled(main().edtOutDir) != FALSE; });
+    ASSERT_TRUE(IsWindowEnabled(main().edtOutDir)) << "the click ran the enabling rule";
+    EXPECT_TRUE(IsWindowEnabled(main().chkNewFolder));
+    Drop(main().edtOutDir, {first, folder});
+    EXPECT_EQ(Text(FieldEdit(main().edtOutDir)), data.path(""));
+    EXPECT_EQ(ListItems(main().ListBox1).size(), 4u);
+}
+
+// Keys as the keyboard sends them, to whatever has the focus.
+void PressKeys(std::initializer_list<WORD> keys) {
+    std::vector<INPUT> strokes;
+    const auto stroke = [&strokes](WORD key, DWORD flags) {
+        INPUT input{};
+        input.type = INPUT_KEYBOARD;
+        input.ki.wVk = key;
+        input.ki.dwFlags = flags;
+        strokes.push_back(input);
+    };
+    for (WORD key : keys) stroke(key, 0);
+    for (auto key = std::rbegin(keys); key != std::rend(keys); ++key) stroke(*key, KEYEVENTF_KEYUP);
+    SendInput(static_cast<UINT>(strokes.size()), strokes.data(), sizeof(INPUT));
+    PumpMessages(300);
+}
+
+TEST_F(Win32Forms, KeysReachTheButtonsByTheirLettersAndEnterPressesTheDefaultButton) {
+    SetForegroundWindow(main().Handle());
+    SetFocus(main().ListBox1);
+    PumpMessages(200);
+    // Alt+H is "&Hinzufügen", the first button with that letter after the list ("&Hilfe" has it too).
+    PressKeys({VK_MENU, 'H'});
+    TfrmSelectFiles& dialog = program.forms->frmSelectFiles;
+    PumpMessages(2000, [&] { return IsWindowVisible(dialog.window().window()) != FALSE; });
+    ASSERT_TRUE(IsWindowVisible(dialog.window().window()));
+
+    SetForegroundWindow(dialog.window().window());
+    SetFocus(dialog.edtFilename);
+    PumpMessages(200);
+    PressKeys({'A'});
+    Type(dialog.edtFilename, ".pdf");
+    // Enter in the field presses "&OK", the default button.
+    PressKeys({VK_RETURN});
+    PumpMessages(2000, [&] { return !IsWindowVisible(dialog.window().window()); });
+    EXPECT_EQ(ListItems(main().ListBox1), std::vector<std::string>{"a.pdf"});
+}
+
+TEST_F(Win32Forms, TheLogTakesMoreThanAnEditsFirstLimitAndTabLeadsOutOfIt) {
+    const std::string line(99, 'x');
+    for (int i = 0; i < 1000; ++i) main().AppendLog(line);
+    EXPECT_EQ(Text(main().Memo1).size(), 1000u * 99 + 999 * 2) << "every line, as the log never drops any";
+
+    Click(main().btnShowLog);
+    PumpMessages(200);
+    EXPECT_TRUE(main().LogPanelInFront());
+    SetForegroundWindow(main().Handle());
+    SetFocus(main().Memo1);
+    PumpMessages(200);
+    PressKeys({VK_TAB});
+    EXPECT_NE(GetFocus(), main().Memo1) << "Tab moves on from the log";
+    EXPECT_EQ(Text(main().Memo1).size(), 1000u * 99 + 999 * 2) << "and types nothing into it";
+}
+
+TEST_F(Win32Forms, CtrlAndAltArmTheCreditsRollThatADoubleClickOnThePanelStarts) {
+    TfrmInfo& info = program.forms->frmInfo;
+    Click(main().Image1);  // the banner
+    PumpMessages(2000, [&] { return IsWindowVisible(info.window().window()) != FALSE; });
+    ASSERT_TRUE(IsWindowVisible(info.window().window()));
+    const auto doubleClick = [](HWND control) {
+        PostMessageW(control, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(5, 5));
+        PumpMessages(200);
+    };
+
+    CreditsArmed = false;
+    doubleClick(info.SecretPanel1);
+    EXPECT_FALSE(CreditsActive(info.SecretPanel1)) << "not armed";
+
+    SetForegroundWindow(info.window().window());
+    SetFocus(info.btnOK);
+    PressKeys({VK_CONTROL, VK_MENU});
+    EXPECT_TRUE(CreditsArmed);
+    doubleClick(info.RxLabel1);
+    EXPECT_FALSE(CreditsActive(info.SecretPanel1)) << "a label's double-click is its own";
+    doubleClick(info.SecretPanel1);
+    EXPECT_TRUE(CreditsActive(info.SecretPanel1));
+    EXPECT_FALSE(IsWindowVisible(info.RxLabel1)) << "the labels give way to the roll";
+
+    Click(info.btnOK);
+    PumpMessages(1000, [&] { return !IsWindowVisible(info.window().window()); });
+    EXPECT_FALSE(IsWindowVisible(info.window().window()));
+    EXPECT_FALSE(CreditsActive(info.SecretPanel1)) << "closing stops the roll";
+    EXPECT_TRUE(IsWindowVisible(info.RxLabel1) || !IsWindowVisible(info.window().window()));
+    EXPECT_TRUE(GetWindowLongPtrW(info.RxLabel1, GWL_STYLE) & WS_VISIBLE);
+
+    PressKeys({VK_SHIFT});  // a key without Ctrl and Alt, in whatever window
+}
+
+}  // namespace
+}  // namespace qm
