@@ -7,8 +7,9 @@
 set(QM_PROGRAM_DIR lib/quillmere)
 
 install(TARGETS quillmere RUNTIME DESTINATION ${QM_PROGRAM_DIR})
-install(FILES ${CMAKE_SOURCE_DIR}/help/Quillmere.html DESTINATION ${QM_PROGRAM_DIR})
-install(DIRECTORY ${CMAKE_SOURCE_DIR}/help/hilfe DESTINATION ${QM_PROGRAM_DIR})
+# The Linux manual as help/CMakeLists.txt writes it from the shared pages.
+install(FILES ${CMAKE_BINARY_DIR}/help/linux/Quillmere.html DESTINATION ${QM_PROGRAM_DIR})
+install(DIRECTORY ${CMAKE_BINARY_DIR}/help/linux/hilfe DESTINATION ${QM_PROGRAM_DIR})
 # The package runs it again when it is installed on another machine.
 install(PROGRAMS ${CMAKE_SOURCE_DIR}/scripts/lay-tool-folders DESTINATION ${QM_PROGRAM_DIR})
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/org.kestrova.Quillmere.desktop DESTINATION share/applications)

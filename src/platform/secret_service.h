@@ -27,6 +27,10 @@ class SecretStoreError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// The store as the user knows it, for messages: "Der Schlüsselbund des Desktops (Secret Service)" on
+// Linux, "Die Anmeldeinformationsverwaltung von Windows" on Windows.
+const char* SecretServiceName();
+
 // With the Secret Service, items of the default collection carry the schema "org.kestrova.Quillmere" with
 // the attributes "key" (the settings key path) and "value" (the value name), and every call may block
 // while the desktop asks to unlock the keyring. On Windows an entry is a generic credential whose target

@@ -36,6 +36,10 @@ std::string TakeMessage(GError* error) {
 
 }  // namespace
 
+const char* SecretServiceName() {
+    return "Der Schlüsselbund des Desktops (Secret Service)";
+}
+
 SecretService::SecretService(std::string keyPath) : keyPath_(std::move(keyPath)) {}
 
 SecretLookup SecretService::lookup(const std::string& valueName) const {

@@ -19,6 +19,10 @@ std::wstring Target(const std::string& keyPath, const std::string& valueName) {
 
 }  // namespace
 
+const char* SecretServiceName() {
+    return "Die Anmeldeinformationsverwaltung von Windows";
+}
+
 SecretService::SecretService(std::string keyPath) : keyPath_(std::move(keyPath)) {}
 
 SecretLookup SecretService::lookup(const std::string& valueName) const {

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdio>
 
+#include "platform/secret_service.h"
 #include "platform/text.h"
 
 namespace qm {
@@ -101,9 +102,9 @@ std::vector<std::string> TruthList(const std::string& list) {
 }
 
 std::string NotStoredMessage(const SecretValue& secret, const std::string& detail) {
-    return "Das " + secret.caption +
-           " wurde nicht gespeichert: Der Schlüsselbund des Desktops (Secret Service) ist nicht erreichbar "
-           "oder hat das Speichern abgelehnt. Das Kennwort wird auch nirgends sonst gespeichert.\n" +
+    return "Das " + secret.caption + " wurde nicht gespeichert: " + SecretServiceName() +
+           " ist nicht erreichbar oder hat das Speichern abgelehnt. Das Kennwort wird auch nirgends sonst "
+           "gespeichert.\n" +
            detail;
 }
 

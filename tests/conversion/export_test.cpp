@@ -42,11 +42,21 @@ constexpr std::array kModes{
 
 class OutputMode : public ConvertFixture, public ::testing::WithParamInterface<ModeCase> {};
 
-std::string Expand(std::string text, const std::string& in, const std::string& out) {
-    for (auto [key, value] : {std::pair<std::string, std::string>{"IN", in}, {"OUT", out}}) {
-        for (std::size_t at; (at = text.find(key)) != std::string::npos;) text.replace(at, key.size(), value);
+// One pass over the text: a folder's own name may hold "IN" or "OUT" (a temporary folder's random letters).
+std::string Expand(const std::string& text, const std::string& in, const std::string& out) {
+    std::string expanded;
+    for (std::size_t at = 0; at < text.size();) {
+        if (text.compare(at, 2, "IN") == 0) {
+            expanded += in;
+            at += 2;
+        } else if (text.compare(at, 3, "OUT") == 0) {
+            expanded += out;
+            at += 3;
+        } else {
+            expanded += text[at++];
+        }
     }
-    return text;
+    return expanded;
 }
 
 TEST_P(OutputMode, FileArgsForTheMode) {

@@ -32,6 +32,8 @@ for link in pdftohtml/pdftohtml gs/gs7.07/bin/gs gs/gs7.07/lib gs/fonts; do
 done
 [ -f "$program/Quillmere.html" ] && [ -f "$program/hilfe/stil.css" ] && [ -f "$program/hilfe/hauptfenster.png" ] ||
   fail "the manual is not beside the program"
+! grep -rqE '<!--/?(linux|windows)-->' "$program/Quillmere.html" "$program/hilfe" ||
+  fail "the installed manual is not the one written for Linux: it still holds the systems' marks"
 for size in 16 24 32 48 64 128; do
   [ -f "$root/share/icons/hicolor/${size}x${size}/apps/org.kestrova.Quillmere.png" ] || fail "no ${size}px icon"
 done

@@ -4,11 +4,13 @@
 // they are removed before and after.
 #include <windows.h>
 // after windows.h, whose types it uses
+#include <shlobj.h>
 #include <wincred.h>
 #undef MessageBox
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <optional>
@@ -16,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "e2e/tiny_pdf.h"
 #include "platform/windows_text.h"
 #include "settings/persisted_layout.h"
 #include "win32/forms_support.h"
@@ -81,8 +84,33 @@ class Program {
         if (!started_) return;
         if (WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT)
             TerminateProcess(process_.hProcess, 99);
-        CloseHandle(process_.hThread);
+        if (process_.hThread) CloseHandle(process_.hThread);
         CloseHandle(process_.hProcess);
+    }
+    // Started as the shell starts a shortcut, such as the Start menu's: its target, with its arguments, in
+    // its working folder.
+    explicit Program(const std::string& shortcut) {
+        CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+        IShellLinkW* link = nullptr;
+        if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                                    reinterpret_cast<void**>(&link))))
+            return;
+        IPersistFile* file = nullptr;
+        wchar_t target[MAX_PATH] = {}, arguments[1024] = {}, folder[MAX_PATH] = {};
+        const bool read =
+            SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file))) &&
+            SUCCEEDED(file->Load(Wide(shortcut).c_str(), STGM_READ)) &&
+            SUCCEEDED(link->GetPath(target, MAX_PATH, nullptr, 0)) &&
+            SUCCEEDED(link->GetArguments(arguments, 1024)) &&
+            SUCCEEDED(link->GetWorkingDirectory(folder, MAX_PATH));
+        if (file) file->Release();
+        link->Release();
+        if (!read) return;
+        std::wstring commandLine = L"\"" + std::wstring(target) + L"\" " + arguments;
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        started_ = CreateProcessW(target, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                                  folder[0] ? folder : nullptr, &startup, &process_);
     }
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
@@ -416,6 +444,43 @@ TEST_F(Win32Program, SettingsMadeInTheWindowsAreSavedAtCloseAndBackAtTheNextStar
         EXPECT_EQ(program.close(), std::optional<DWORD>(0))
             << "the program ends at the close box, without error";
     }
+}
+
+// The program as the setup installed it, run by the installer test (tests/windows/installer_test.sh) with
+// the Start menu's shortcut in QM_INSTALLED_SHORTCUT: with no settings and its own tool folders it converts
+// a PDF through its windows, and "&Hilfe" opens its manual.
+TEST(Win32Installed, TheStartMenuEntryStartsAProgramThatConvertsAndOpensItsManual) {
+    const char* shortcut = std::getenv("QM_INSTALLED_SHORTCUT");
+    if (!shortcut) GTEST_SKIP() << "run by the installer test";
+    RemoveSettings();
+    testing::TempTree data;
+    const std::string pdf = data.path("Bericht.pdf");
+    e2e::WritePdf(pdf, {"Erste Seite", "Zweite Seite"});
+
+    Program program{std::string(shortcut)};
+    ASSERT_TRUE(program.started());
+    ASSERT_TRUE(program.shown(FormId::frmMain));
+    Click(program.control(FormId::frmMain, "JvTransparentButton21"));
+    ASSERT_TRUE(program.shown(FormId::frmSelectFiles));
+    Type(program.control(FormId::frmSelectFiles, "edtFilename"), pdf);
+    Click(program.control(FormId::frmSelectFiles, "btnOK"));
+    HWND list = program.control(FormId::frmMain, "ListBox1");
+    ASSERT_TRUE(Eventually([&] { return ListItems(list) == std::vector<std::string>{pdf}; }));
+
+    Click(program.control(FormId::frmMain, "JvTransparentButton24"));
+    HWND log = program.control(FormId::frmMain, "Memo1");
+    EXPECT_TRUE(Eventually([&] {
+        return Text(log).find("Fertig: 1 Datei umgewandelt") != std::string::npos;
+    })) << Text(log);
+    for (const char* made : {"Bericht.html", "Berichts.html", "Bericht_ind.html"})
+        EXPECT_TRUE(testing::ReadFileText(data.path(made)).has_value()) << made;
+
+    Click(program.control(FormId::frmMain, "btnHelp"));
+    HWND help = nullptr;
+    EXPECT_TRUE(Eventually([&] { return (help = FindWindowW(nullptr, L"Quillmere-Hilfe")) != nullptr; }))
+        << "the manual's window";
+    if (help) PostMessageW(help, WM_CLOSE, 0, 0);
+    EXPECT_EQ(program.close(), std::optional<DWORD>(0));
 }
 
 }  // namespace
