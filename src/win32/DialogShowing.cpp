@@ -16,8 +16,7 @@ qm::Rect ToRect(const RECT& r) {
 }
 
 bool IsPushButton(HWND control) {
-    wchar_t name[16];
-    if (!control || !GetClassNameW(control, name, 16) || lstrcmpiW(name, L"Button") != 0) return false;
+    if (!control || !qm::IsClass(control, L"Button")) return false;
     const LONG_PTR type = GetWindowLongPtrW(control, GWL_STYLE) & BS_TYPEMASK;
     return type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON;
 }

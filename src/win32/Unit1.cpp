@@ -30,7 +30,7 @@ constexpr int kListLineHeight = 13;
 constexpr int kSettingsShownAboveLog = 16;
 
 bool Checked(HWND box) {
-    return SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED;
+    return qm::CheckBoxButton(box).checked();
 }
 
 std::string TextOf(HWND field) {
@@ -88,7 +88,7 @@ struct TfrmMain::Engine : qm::ProgressAnimation,
     void reset() override { bar.setPosition(0); }
     // WaitDialog
     void show() override {
-        if (w.formTerminate_) static_cast<qm::WaitDialog*>(w.formTerminate_)->show();
+        if (w.formTerminate_) w.formTerminate_->show();
     }
     // ConversionSettings: main window
     std::string edtStart() const override { return TextOf(w.edtStart); }

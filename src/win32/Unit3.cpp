@@ -6,16 +6,7 @@
 #include "win32/DialogShowing.h"
 #include "win32/Win32Controls.h"
 #include "win32/Win32UiThread.h"
-
-namespace {
-
-constexpr char kExecutableFilter[] = "EXE-Files (*.EXE)|*.EXE|All files (*.*)|*.*";
-
-HWND ArrowsOf(HWND numberField) {
-    return FindWindowExW(numberField, nullptr, UPDOWN_CLASSW, nullptr);
-}
-
-}  // namespace
+#include "window_logic/path_fields.h"
 
 TfrmOptions::TfrmOptions(HWND mainWindow, std::shared_ptr<qm::KeyStore> keys,
                          std::shared_ptr<qm::SecretStore> secrets, qm::ErrorReport report)
@@ -35,12 +26,12 @@ TfrmOptions::TfrmOptions(HWND mainWindow, std::shared_ptr<qm::KeyStore> keys,
       shown_(window_->window()),
       logic_(shown_) {
     HWND window = window_->window();
-    qm::SetFileFilter(edtGS, kExecutableFilter);
-    qm::SetFileFilter(edtPDFto, kExecutableFilter);
+    qm::SetFileFilter(edtGS, qm::kFileFieldFilter);
+    qm::SetFileFilter(edtPDFto, qm::kFileFieldFilter);
     // The path fields are filled by their pickers and by drops, not by typing.
     SendMessageW(qm::FieldEdit(edtGS), EM_SETREADONLY, TRUE, 0);
     SendMessageW(qm::FieldEdit(edtPDFto), EM_SETREADONLY, TRUE, 0);
-    HWND arrows = ArrowsOf(edtJobs);
+    HWND arrows = qm::NumberFieldArrows(edtJobs);
     SendMessageW(arrows, UDM_SETRANGE32, qm::kJobsMinimum, qm::kJobsMaximum);
     qm::SetNumberFieldValue(arrows, qm::kJobsAtFirst);
 
@@ -88,5 +79,5 @@ void TfrmOptions::btnOKClick() {
 }
 
 int TfrmOptions::Jobs() const {
-    return qm::NumberFieldValue(ArrowsOf(edtJobs));
+    return qm::NumberFieldValue(qm::NumberFieldArrows(edtJobs));
 }

@@ -16,10 +16,7 @@ namespace {
 constexpr wchar_t kTimerClass[] = L"QmTimer";
 
 HWND EditOf(HWND control) {
-    wchar_t name[64];
-    GetClassNameW(control, name, 64);
-    if (lstrcmpW(name, kFolderFieldClass) == 0 || lstrcmpW(name, kFileFieldClass) == 0)
-        return FieldEdit(control);
+    if (IsClass(control, kFolderFieldClass) || IsClass(control, kFileFieldClass)) return FieldEdit(control);
     return control;
 }
 
@@ -188,6 +185,10 @@ void FlatConvertButtons::setCancelCaptionRed(bool red) {
 
 void FlatConvertButtons::setCancelEnabled(bool enabled) {
     EnableWindow(cancel_, enabled);
+}
+
+HWND NumberFieldArrows(HWND field) {
+    return IsClass(field, kPanelClass) ? FindWindowExW(field, nullptr, UPDOWN_CLASSW, nullptr) : nullptr;
 }
 
 int NumberFieldValue(HWND arrows) {

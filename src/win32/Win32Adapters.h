@@ -148,7 +148,9 @@ class FlatConvertButtons : public ConvertButtons {
     HWND cancel_;
 };
 
-// A number field's arrows: their number, kept within their range, and setting it.
+// A number field's arrows (the panel that holds them and their edit); null for any other control. Their
+// number, kept within their range, and setting it.
+HWND NumberFieldArrows(HWND field);
 int NumberFieldValue(HWND arrows);
 void SetNumberFieldValue(HWND arrows, int value);
 

@@ -49,12 +49,12 @@ std::wstring WindowText(HWND control) {
     return text;
 }
 
-namespace {
-
 bool IsClass(HWND control, const wchar_t* name) {
     wchar_t found[64];
     return GetClassNameW(control, found, 64) && lstrcmpiW(found, name) == 0;
 }
+
+namespace {
 
 // The font selected into a device context for as long as it lives.
 class SelectedFont {

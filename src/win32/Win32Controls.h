@@ -94,6 +94,9 @@ std::optional<std::string> PickFile(HWND owner, const FileQuestion& question, co
 // A message-only window of a class of its own, with `data` as its user data.
 HWND CreateMessageWindow(const wchar_t* className, WNDPROC procedure, void* data);
 
+// Whether the control is of that window class, letters in any case.
+bool IsClass(HWND control, const wchar_t* name);
+
 // A window's text, as Windows holds it.
 std::wstring WindowText(HWND control);
 

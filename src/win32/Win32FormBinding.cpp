@@ -16,21 +16,8 @@
 namespace qm {
 namespace {
 
-bool IsClass(HWND control, const wchar_t* name) {
-    wchar_t found[64];
-    return GetClassNameW(control, found, 64) && lstrcmpiW(found, name) == 0;
-}
-
 bool Named(const std::string& property, const char* name) {
     return LowerAsciiLetters(property) == LowerAsciiLetters(name);
-}
-
-// The arrows of a number field: the panel that holds them and their edit.
-HWND NumberArrows(HWND panel) {
-    for (HWND child = GetWindow(panel, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-        if (IsClass(child, UPDOWN_CLASSW)) return child;
-    }
-    return nullptr;
 }
 
 class Win32Control : public FormControl {
@@ -45,7 +32,7 @@ class Win32Control : public FormControl {
                    IsClass(control, kFileFieldClass)) {
             kind_ = PropertyKind::Text;
             text_ = control;
-        } else if (HWND arrows = IsClass(control, kPanelClass) ? NumberArrows(control) : nullptr) {
+        } else if (HWND arrows = NumberFieldArrows(control)) {
             kind_ = PropertyKind::Text;
             arrows_ = arrows;
         }

@@ -12,6 +12,9 @@
 
 namespace qm {
 
+// A file field's picker's type list, as one filter text: pairs of caption and mask between "|".
+inline constexpr char kFileFieldFilter[] = "EXE-Files (*.EXE)|*.EXE|All files (*.*)|*.*";
+
 // One dropped item: a local file or folder with its path, or anything else (an address).
 struct DroppedItem {
     bool local = false;
