@@ -44,7 +44,11 @@ VIAddVersionKey /LANG=1031 "LegalCopyright" "© 2026 ${PUBLISHER}"
 !insertmacro MUI_PAGE_LICENSE "lizenz.txt"
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
-!define MUI_FINISHPAGE_RUN "$INSTDIR\quillmere.exe"
+; The finish page's box starts the program through the shell, not as a child of this administrator's
+; setup, so that it runs as the logged-on user (StartAsUser).
+!define MUI_FINISHPAGE_RUN
+!define MUI_FINISHPAGE_RUN_TEXT "Quillmere starten"
+!define MUI_FINISHPAGE_RUN_FUNCTION StartAsUser
 !insertmacro MUI_PAGE_FINISH
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_INSTFILES
@@ -74,9 +78,20 @@ Section "Quillmere" SecProgram
   WriteRegStr HKLM "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe"'
   WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'
+  ; In KiB, as "Apps" shows it: what this section's files take.
+  SectionGetSize ${SecProgram} $0
+  WriteRegDWORD HKLM "${UNINSTALL_KEY}" "EstimatedSize" $0
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoModify" 1
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoRepair" 1
 SectionEnd
+
+; A program that the setup started itself would inherit its administrator's token: drops from the user's
+; Explorer would be refused, and after an administrator's password was typed it would read that account's
+; settings and passwords. Explorer started from here hands the program over to the running shell of the
+; logged-on user, which starts it as that user.
+Function StartAsUser
+  Exec '"$WINDIR\explorer.exe" "$INSTDIR\quillmere.exe"'
+FunctionEnd
 
 ; Removes what the setup installed, and nothing of the user's.
 Section "Uninstall"

@@ -2,16 +2,12 @@
 
 namespace qm {
 
-namespace {
-
-// Each component that waits for a run is asked to close it; a ready one would refuse the request.
-void CloseRunningProcesses(const CancelRoles& roles) {
-    for (TJvCreateProcess* process : roles.processes) {
+void CloseRunningProcesses(const std::vector<TJvCreateProcess*>& processes) {
+    // A ready component would refuse the request.
+    for (TJvCreateProcess* process : processes) {
         if (process->State() != TJvProcessState::ready) process->CloseRequest();
     }
 }
-
-}  // namespace
 
 bool AllReady(const std::vector<TJvCreateProcess*>& processes) {
     for (const TJvCreateProcess* process : processes) {
@@ -24,7 +20,7 @@ void JvTransparentButton26Click(const CancelRoles& roles) {
     roles.state.CancelRequested = true;
     roles.status.setText(kCancelStatusText);
     roles.progress.stop();
-    CloseRunningProcesses(roles);
+    CloseRunningProcesses(roles.processes);
     roles.buttons.setCancelEnabled(false);
     roles.waitDialog.show();
 }
@@ -34,7 +30,7 @@ void FormClose(const CancelRoles& roles) {
     roles.progress.stop();
     roles.buttons.setCancelEnabled(false);
     roles.status.setText(kCloseStatusText);
-    CloseRunningProcesses(roles);
+    CloseRunningProcesses(roles.processes);
     roles.waitDialog.show();
 }
 

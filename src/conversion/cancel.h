@@ -45,6 +45,9 @@ class WaitDialogRule {
 // Every one of the components is ready.
 bool AllReady(const std::vector<TJvCreateProcess*>& processes);
 
+// Each component that waits for a run is asked to close it (the close request, which never forces).
+void CloseRunningProcesses(const std::vector<TJvCreateProcess*>& processes);
+
 // The main window's parts that Cancel and Close change.
 struct CancelRoles {
     ConversionState& state;

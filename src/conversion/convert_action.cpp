@@ -106,6 +106,10 @@ void ConvertAction::Press() {
     std::string converterPath;
     if (!CheckTools(converterPath)) return;
     PrepareToolFolders(converterPath, !roles_.settings.chkGS());
+    // A converter folder too long for a process to start in: the run starts in the program's own folder,
+    // and the script names the converter by its whole path, so that no other converter of its name runs.
+    const bool byWholePath = !FitsAsCurrentFolder(profile_, state.ConverterFolder);
+    if (byWholePath) state.ConverterFolder.clear();
 
     roles_.progress.start();
     // However the press ends from here on: the bar back to 0 and the animation stopped.
@@ -117,7 +121,7 @@ void ConvertAction::Press() {
         }
     } endAnimation{roles_.progress};
     xml_ = roles_.settings.chkXML();
-    BuildOptionString(profile_, roles_.settings, converterPath, state.OptionString);
+    BuildOptionString(profile_, roles_.settings, converterPath, state.OptionString, byWholePath);
     if (roles_.entries.count() == 0) {
         roles_.messageBox.showError(kListEmpty);
         return;
@@ -218,13 +222,15 @@ void ConvertAction::Export(const std::string& entry) {
         return;
     }
     for (const std::string& file : files) {
-        if (!ConvertFile(file)) return;
+        // Runs start in the converter's folder on Windows: a relative path would name another file there.
+        if (!ConvertFile(AbsolutePath(file))) return;
     }
 }
 
 OutputPlan ConvertAction::PlanOutput(const std::string& file) const {
     const ConversionSettings& settings = roles_.settings;
-    const std::string outDir = settings.edtOutDir();
+    // A relative folder as the program sees it, wherever the run starts.
+    const std::string outDir = AbsolutePath(settings.edtOutDir());
     OutputPlan plan;
     std::string stem;
     if (outDir.empty() || !settings.chkOutPath()) {

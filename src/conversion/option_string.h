@@ -14,8 +14,9 @@ namespace qm {
 std::string ZoomValue(const std::string& text);
 
 // Puts the pieces in front of `optionString` one at a time, so that when a page field is not a whole
-// number the ConversionError leaves the pieces examined before it in place.
+// number the ConversionError leaves the pieces examined before it in place. The command is the
+// converter's file name, or with `byWholePath` its path as given.
 void BuildOptionString(const Profile& profile, const ConversionSettings& settings,
-                       std::string_view converterPath, std::string& optionString);
+                       std::string_view converterPath, std::string& optionString, bool byWholePath = false);
 
 }  // namespace qm

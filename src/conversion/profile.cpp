@@ -21,9 +21,14 @@ constexpr Profile kWindows{
     .ghostscriptLib = "gs\\gs7.07\\lib",
     .ghostscriptFonts = "gs\\fonts",
     .defaultInterpreter = "",
-    .interpreterSwitch = " /c ",
+    // No AutoRun commands (a "chcp" there would misread the script), no delayed expansion (it would eat
+    // each "!" of a path), and /s: cmd then strips just the outer pair of quotes around the script's path,
+    // whatever that path holds.
+    .interpreterSwitch = " /d /v:off /s /c ",
     .interpreterSwitch9x = " /E:4096 /c ",
     .helpFile = "Quillmere.chm",
+    // MAX_PATH less the NUL: the system keeps a process's current folder in a buffer of that size.
+    .currentFolderLimit = 259,
 };
 
 constexpr Profile kPosix{
@@ -45,6 +50,7 @@ constexpr Profile kPosix{
     .interpreterSwitch = "",
     .interpreterSwitch9x = "",
     .helpFile = "Quillmere.html",
+    .currentFolderLimit = 0,
 };
 
 constexpr std::string_view kPdfExtension = ".pdf";
@@ -136,6 +142,17 @@ std::string JoinPath(const Profile& profile, std::string_view folder, std::strin
            IsSeparator(profile, path[path.size() - 2]))
         path.pop_back();
     return WithTrailingSeparator(profile, path) + std::string(name);
+}
+
+bool FitsAsCurrentFolder(const Profile& profile, std::string_view folder) {
+    if (profile.currentFolderLimit == 0) return true;
+    std::size_t units = folder.empty() || !IsSeparator(profile, folder.back()) ? 1 : 0;
+    for (std::size_t i = 0; i < folder.size();) {
+        const std::optional<char32_t> code = DecodeUtf8(folder, i);
+        if (!code) ++i;  // one unit, as the system's conversion writes U+FFFD
+        units += code && *code > 0xFFFF ? 2 : 1;
+    }
+    return units <= profile.currentFolderLimit;
 }
 
 std::string ToolFolder(const Profile& profile, std::string_view executablePath) {

@@ -28,6 +28,9 @@ struct Profile {
     std::string_view interpreterSwitch;    // between interpreter and script path ("" on POSIX: argv)
     std::string_view interpreterSwitch9x;  // the same on Windows 95, 98 and ME
     std::string_view helpFile;             // the manual, in the tool folder
+    // The longest current folder a process can start in, in UTF-16 units with its trailing separator and
+    // without the NUL; 0: no limit.
+    std::size_t currentFolderLimit;
 };
 
 const Profile& WindowsProfile();
@@ -72,6 +75,9 @@ std::string OutputName(const Profile& profile, std::string_view path, bool xml);
 // The folder text, exactly one separator, then the name; the folder text as typed may end in none or in
 // several.
 std::string JoinPath(const Profile& profile, std::string_view folder, std::string_view name);
+
+// Whether a process can start with this folder as its current folder.
+bool FitsAsCurrentFolder(const Profile& profile, std::string_view folder);
 
 // The folder part of the program's executable, with trailing separator.
 std::string ToolFolder(const Profile& profile, std::string_view executablePath);

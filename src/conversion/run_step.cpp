@@ -52,8 +52,11 @@ std::string WindowsCommandLine(WindowsFamily family, std::string_view interprete
     // The command line is read by the process start and by cmd, not by a batch script: a % stays single.
     const Profile& windows = WindowsProfile();
     std::string line = Enclosed(interpreter);
-    line += family == WindowsFamily::Windows9x ? windows.interpreterSwitch9x : windows.interpreterSwitch;
-    line += Enclosed(scriptPath);
+    if (family == WindowsFamily::Windows9x)
+        return line + std::string(windows.interpreterSwitch9x) + Enclosed(scriptPath);
+    // /s takes off the outer quotes, leaving the quoted path as the command.
+    line += windows.interpreterSwitch;
+    line += Enclosed(Enclosed(scriptPath));
     return line;
 }
 
@@ -95,12 +98,26 @@ ScriptRunStep::ScriptRunStep(TJvCreateProcess& process, UiThread& ui, ConvertBut
 
 ScriptRunStep::~ScriptRunStep() = default;
 
+namespace {
+
+// Made at the first conversion, removed when the program or the session ends.
+std::optional<OwnRuntimeFolder>& ProgramScriptFolder() {
+    static std::optional<OwnRuntimeFolder> folder;
+    return folder;
+}
+
+}  // namespace
+
 ScriptRunStep::FolderSource ScriptRunStep::DefaultFolderSource() {
     return [] {
-        // Made at the first conversion, removed when the program ends.
-        static OwnRuntimeFolder folder;
-        return folder.path();
+        std::optional<OwnRuntimeFolder>& folder = ProgramScriptFolder();
+        if (!folder) folder.emplace();
+        return folder->path();
     };
+}
+
+void RemoveProgramScriptFolder() {
+    ProgramScriptFolder().reset();
 }
 
 ScriptRunStep::VariableReader ScriptRunStep::DefaultVariableReader() {

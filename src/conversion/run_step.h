@@ -38,8 +38,9 @@ std::string ScriptPath(const Profile& profile, std::string_view folder, std::siz
 // COMSPEC when it is set and not empty, else the profile's default interpreter.
 std::string InterpreterPath(const Profile& profile, const std::optional<std::string>& comspec);
 
-// The Windows command line: the interpreter and the script each as one quoted argument, with "/c"
-// between them, or "/E:4096 /c" on Windows 95, 98 and ME.
+// The Windows command line: the interpreter as one quoted argument, then "/d /v:off /s /c" and the
+// script's quoted path in a further pair of quotes; on Windows 95, 98 and ME "/E:4096 /c" and the script's
+// quoted path.
 std::string WindowsCommandLine(WindowsFamily family, std::string_view interpreter,
                                std::string_view scriptPath);
 
@@ -48,6 +49,9 @@ std::vector<std::string> PosixCommandLine(std::string_view interpreter, std::str
 
 // On every system but 95, 98 and ME: output redirected, the window hidden. Never undone.
 void ApplyFamilySettings(TJvCreateProcess& process, WindowsFamily family);
+
+// Removes the folder that DefaultFolderSource made, with the scripts in it; a later run makes it anew.
+void RemoveProgramScriptFolder();
 
 // Runs the files' scripts, up to the number of jobs at once (read as each file waits for its turn; 1
 // unless told). The first run goes through the window's own process component, each further one at once

@@ -18,10 +18,13 @@ std::optional<std::string> ScriptCodePageCharacter(std::string_view character) {
 }
 
 std::string SystemCommandInterpreter() {
-    wchar_t folder[MAX_PATH];
-    const UINT length = ::GetSystemDirectoryW(folder, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH) return {};
-    return Narrow(std::wstring(folder, length) + L"\\cmd.exe");
+    const UINT size = ::GetSystemDirectoryW(nullptr, 0);
+    if (size == 0) return {};
+    std::wstring folder(size, L'\0');
+    const UINT length = ::GetSystemDirectoryW(folder.data(), size);
+    if (length == 0 || length >= size) return {};
+    folder.resize(length);
+    return Narrow(folder + L"\\cmd.exe");
 }
 
 }  // namespace qm

@@ -41,6 +41,11 @@ std::vector<FolderEntry> ListFolder(const std::string& path);
 // The path itself when it cannot be resolved.
 std::string ResolvedPath(const std::string& path);
 
+// The path made absolute against the program's current folder, nothing else resolved (on Windows "." and
+// ".." go, as the system reads them). An absolute path, the empty one, or one whose current folder is
+// unknown stays as written.
+std::string AbsolutePath(const std::string& path);
+
 // Creates one folder (its parent must exist). False when it cannot be created.
 bool CreateFolder(const std::string& path);
 

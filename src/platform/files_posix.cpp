@@ -69,6 +69,16 @@ std::string ResolvedPath(const std::string& path) {
     return error || resolved.empty() ? path : resolved.string();
 }
 
+std::string AbsolutePath(const std::string& path) {
+    if (path.empty() || path.front() == '/') return path;
+    std::error_code error;
+    const std::filesystem::path current = std::filesystem::current_path(error);
+    if (error || current.empty()) return path;
+    std::string folder = current.string();
+    if (folder.back() != '/') folder += '/';
+    return folder + path;
+}
+
 bool CreateFolder(const std::string& path) {
     if (path.empty()) {
         errno = ENOENT;

@@ -1,6 +1,8 @@
 #include <windows.h>
 
 #include <cwchar>
+#include <optional>
+#include <string>
 
 #include "platform/files.h"
 #include "platform/os_error.h"
@@ -68,17 +70,29 @@ std::vector<FolderEntry> ListFolder(const std::string& path) {
     return entries;
 }
 
-std::string ResolvedPath(const std::string& path) {
-    if (path.empty()) return path;
-    // The full path with "." and ".." resolved; then, for what exists, links and the letters' true case,
-    // so that two spellings of one file compare equal.
+namespace {
+
+// The path made absolute by the system, "." and ".." gone; none for the empty path or on failure.
+std::optional<std::wstring> FullPathName(const std::string& path) {
+    if (path.empty()) return std::nullopt;
     const std::wstring wide = Wide(path);
     const DWORD size = ::GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
-    if (size == 0) return path;
+    if (size == 0) return std::nullopt;
     std::wstring full(size, L'\0');
     const DWORD length = ::GetFullPathNameW(wide.c_str(), size, full.data(), nullptr);
-    if (length == 0 || length >= size) return path;
+    if (length == 0 || length >= size) return std::nullopt;
     full.resize(length);
+    return full;
+}
+
+}  // namespace
+
+std::string ResolvedPath(const std::string& path) {
+    // The full path with "." and ".." resolved; then, for what exists, links and the letters' true case,
+    // so that two spellings of one file compare equal.
+    const std::optional<std::wstring> absolute = FullPathName(path);
+    if (!absolute) return path;
+    const std::wstring& full = *absolute;
     // The part that exists is resolved through the system; the rest is kept as written.
     std::wstring existing = full, rest;
     for (;;) {
@@ -106,6 +120,12 @@ std::string ResolvedPath(const std::string& path) {
     }
 }
 
+std::string AbsolutePath(const std::string& path) {
+    // Also "C:a.pdf" (that drive's current folder) and "\a.pdf" (the current drive's root).
+    const std::optional<std::wstring> full = FullPathName(path);
+    return full ? Narrow(*full) : path;
+}
+
 bool CreateFolder(const std::string& path) {
     return !path.empty() && ::CreateDirectoryW(Wide(path).c_str(), nullptr) != 0;
 }
@@ -115,7 +135,7 @@ bool RemoveFile(const std::string& path) {
 }
 
 std::string OwnExecutablePath() {
-    std::wstring buffer(MAX_PATH, L'\0');
+    std::wstring buffer(1024, L'\0');
     for (;;) {
         const DWORD length = ::GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
         if (length == 0) ThrowLastOsError("GetModuleFileName");

@@ -28,10 +28,18 @@ std::string RandomSuffix() {
 
 std::string PrivateRuntimeFolder() {
     // The user's own temporary folder: below the user's profile, which other users cannot enter.
-    wchar_t buffer[MAX_PATH + 1];
-    const DWORD length = ::GetTempPathW(MAX_PATH + 1, buffer);
-    if (length == 0 || length > MAX_PATH) ThrowInOut("No temporary folder for the conversion script");
-    std::wstring folder(buffer, length);
+    // Asked for its size first: a folder of any length will do.
+    std::wstring folder;
+    for (DWORD size = ::GetTempPathW(0, nullptr); size != 0;) {
+        folder.assign(size, L'\0');
+        const DWORD length = ::GetTempPathW(size, folder.data());
+        if (length < size) {
+            folder.resize(length);
+            break;
+        }
+        size = length;  // grown meanwhile
+    }
+    if (folder.empty()) ThrowInOut("No temporary folder for the conversion script");
     while (folder.size() > 3 && folder.back() == L'\\') folder.pop_back();
     return Narrow(folder);
 }

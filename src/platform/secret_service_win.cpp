@@ -1,9 +1,13 @@
 // The Windows Credential Manager: one generic credential per value name, kept for this user on this
 // machine. Its target is the key path, a backslash and the value name, as in
-// "Software\Kestrova\Quillmere\edtOwner_Text"; its blob holds the secret's UTF-8 bytes, without a NUL.
+// "Software\Kestrova\Quillmere\edtOwner_Text"; its blob holds the secret in UTF-16LE without a NUL, as
+// cmdkey and the Credential Manager's window write a generic credential's password.
 #include <windows.h>
 // after windows.h, whose types it uses
 #include <wincred.h>
+
+#include <string>
+#include <string_view>
 
 #include "platform/os_error.h"
 #include "platform/secret_service.h"
@@ -15,6 +19,16 @@ namespace {
 
 std::wstring Target(const std::string& keyPath, const std::string& valueName) {
     return Wide(keyPath + "\\" + valueName);
+}
+
+// Earlier versions wrote UTF-8: a blob of even length holding a 0 byte is UTF-16LE, any other UTF-8.
+std::string SecretOfBlob(const BYTE* blob, DWORD size) {
+    const std::string_view bytes(reinterpret_cast<const char*>(blob), size);
+    if (size % 2 != 0 || bytes.find('\0') == std::string_view::npos) return std::string(bytes);
+    std::wstring wide(size / 2, L'\0');
+    for (std::size_t i = 0; i < wide.size(); ++i)
+        wide[i] = static_cast<wchar_t>(blob[2 * i] | (blob[2 * i + 1] << 8));
+    return Narrow(wide);
 }
 
 }  // namespace
@@ -33,8 +47,7 @@ SecretLookup SecretService::lookup(const std::string& valueName) const {
         return {SecretLookup::Status::Unavailable, {}, SystemMessage(static_cast<int>(code))};
     }
     SecretLookup result{SecretLookup::Status::Found,
-                        std::string(reinterpret_cast<const char*>(credential->CredentialBlob),
-                                    credential->CredentialBlobSize),
+                        SecretOfBlob(credential->CredentialBlob, credential->CredentialBlobSize),
                         {}};
     ::CredFree(credential);
     return result;
@@ -44,12 +57,12 @@ void SecretService::store(const std::string& valueName, const std::string& secre
                           const std::string& label) const {
     std::wstring target = Target(keyPath_, valueName);
     std::wstring comment = Wide(label);
-    std::string blob = secret;  // the structure's blob is not const
+    std::wstring blob = Wide(secret);  // the structure's blob is not const
     CREDENTIALW credential{};
     credential.Type = CRED_TYPE_GENERIC;
     credential.TargetName = target.data();
     credential.Comment = comment.data();
-    credential.CredentialBlobSize = static_cast<DWORD>(blob.size());
+    credential.CredentialBlobSize = static_cast<DWORD>(blob.size() * sizeof(wchar_t));
     credential.CredentialBlob = reinterpret_cast<BYTE*>(blob.data());
     credential.Persist = CRED_PERSIST_LOCAL_MACHINE;
     if (!::CredWriteW(&credential, 0))

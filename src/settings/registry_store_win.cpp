@@ -1,6 +1,9 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <map>
+#include <memory>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -48,12 +51,6 @@ std::string Joined(const std::vector<std::string>& parts) {
 
 std::string FullPath(const std::vector<std::string>& parts) {
     return parts.empty() ? kCurrentUserHive : std::string(kCurrentUserHive) + "\\" + Joined(parts);
-}
-
-// What a key that does not exist holds.
-const RegistryNode& NoKey() {
-    static const RegistryNode none;
-    return none;
 }
 
 // Every value and sub-key below `key` into `node`. Values keep their type and bytes exactly, whatever
@@ -108,91 +105,100 @@ void Load(HKEY key, const std::string& path, RegistryNode& node) {
     }
 }
 
-// Brings a key that held `from` to hold `to`: values that differ are written, values and sub-keys that
-// `to` lacks are deleted, sub-keys that differ are compared in turn. Nothing else is touched. Stopping at
-// the first failure, it throws; otherwise it goes on past failures, as undoing a failed save must.
-class ChangeWriter {
-  public:
-    explicit ChangeWriter(bool stopAtFailure) : stopAtFailure_(stopAtFailure) {}
-
-    void apply(HKEY key, const std::string& path, const RegistryNode& from, const RegistryNode& to) const {
-        for (const auto& [name, value] : from.values()) {
-            if (!to.findValue(name)) deleted(::RegDeleteValueW(key, Wide(name).c_str()), path + "\\" + name);
-        }
-        for (const auto& [name, value] : to.values()) {
-            const RegistryValue* old = from.findValue(name);
-            if (old && *old == value) continue;
-            succeeded(::RegSetValueExW(key, Wide(name).c_str(), 0, value.type,
-                                       reinterpret_cast<const BYTE*>(value.bytes.data()),
-                                       static_cast<DWORD>(value.bytes.size())),
-                      path + "\\" + name);
-        }
-        for (const RegistryNode& child : from.children()) {
-            if (!to.findChild(child.name)) {
-                deleted(::RegDeleteTreeW(key, Wide(child.name).c_str()), path + "\\" + child.name);
-            }
-        }
-        for (const RegistryNode& child : to.children()) {
-            const RegistryNode* old = from.findChild(child.name);
-            if (old && *old == child) continue;
-            const std::string childPath = path + "\\" + child.name;
-            OpenedKey opened;
-            if (succeeded(
-                    ::RegCreateKeyExW(key, Wide(child.name).c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
-                                      kChangeAccess, nullptr, opened.out(), nullptr),
-                    childPath)) {
-                apply(opened.get(), childPath, old ? *old : NoKey(), child);
-            }
-        }
-    }
-
-  private:
-    bool succeeded(LSTATUS code, const std::string& path) const {
-        if (code == ERROR_SUCCESS) return true;
-        if (stopAtFailure_) throw KeyStoreError(kCannotSave + FailureAt(code, path));
-        return false;
-    }
-
-    // What someone else deleted first is deleted all the same.
-    void deleted(LSTATUS code, const std::string& path) const {
-        succeeded(code == ERROR_FILE_NOT_FOUND ? ERROR_SUCCESS : code, path);
-    }
-
-    bool stopAtFailure_;
-};
-
 const RegistryNode* Find(const RegistryNode& root, const std::vector<std::string>& parts) {
-    const RegistryNode* node = root.findChild(kCurrentUserHive);
+    const RegistryNode* node = &root;
     for (const std::string& part : parts) {
-        if (!node) break;
         node = node->findChild(part);
+        if (!node) break;
     }
     return node;
 }
 
-// Writes the difference between the key as it was read and as the batch left it. A save that fails
-// half-way is undone as far as the registry lets it.
-void Save(const std::vector<std::string>& parts, const RegistryNode& before, const RegistryNode& after) {
-    const RegistryNode* from = Find(before, parts);
-    const RegistryNode* to = Find(after, parts);
-    // A batch opens no key above the store's own, so it can create that key but never delete it.
-    if (!to || (from && *from == *to)) return;
-    const std::string path = FullPath(parts);
-    OpenedKey key;
-    DWORD disposition = 0;
-    const LSTATUS code =
-        ::RegCreateKeyExW(HKEY_CURRENT_USER, Wide(Joined(parts)).c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
-                          kChangeAccess, nullptr, key.out(), &disposition);
-    if (code != ERROR_SUCCESS) throw KeyStoreError(kCannotSave + FailureAt(code, path));
-    try {
-        ChangeWriter(true).apply(key.get(), path, from ? *from : NoKey(), *to);
-    } catch (const KeyStoreError&) {
-        ChangeWriter(false).apply(key.get(), path, *to, from ? *from : NoKey());
-        if (disposition == REG_CREATED_NEW_KEY)
-            (void)::RegDeleteTreeW(HKEY_CURRENT_USER, Wide(Joined(parts)).c_str());
-        throw;
+// One change of a batch, as the batch made it: a value, or (with an empty name) a key made or deleted, or
+// the key's default value.
+struct Change {
+    std::string keyPath;  // from the hive on
+    std::string valueName;
+};
+
+// Writes a batch's changes to the registry one by one, in the order the batch made them, as far as they
+// still differ from what was read. The first failure stops it; what was written before stays.
+class ChangeWriter {
+  public:
+    ChangeWriter(const RegistryNode& before, const RegistryNode& after) : before_(before), after_(after) {}
+
+    void write(const Change& change) {
+        const std::vector<std::string> parts = SplitKeyPath(change.keyPath);
+        const RegistryNode* from = Find(before_, parts);
+        const RegistryNode* to = Find(after_, parts);
+        // The hive itself is never written to.
+        if (parts.size() < 2) return;
+        const std::vector<std::string> below(parts.begin() + 1, parts.end());
+        if (!to) {
+            // Deleted with everything below it; what someone else deleted first is deleted all the same.
+            if (!from) return;
+            keys_.clear();
+            const LSTATUS code = ::RegDeleteTreeW(HKEY_CURRENT_USER, Wide(Joined(below)).c_str());
+            if (code != ERROR_SUCCESS && code != ERROR_FILE_NOT_FOUND) fail(code, FullPath(below));
+            return;
+        }
+        HKEY key = open(below);
+        if (change.valueName.empty() && from) {
+            // A key deleted and made anew in the batch: what the new one lacks goes.
+            for (const auto& [name, value] : from->values()) {
+                if (!name.empty() && !to->findValue(name)) deleteValue(key, below, name);
+            }
+            for (const RegistryNode& child : from->children()) {
+                if (to->findChild(child.name)) continue;
+                keys_.clear();
+                key = open(below);
+                const LSTATUS code = ::RegDeleteTreeW(key, Wide(child.name).c_str());
+                if (code != ERROR_SUCCESS && code != ERROR_FILE_NOT_FOUND)
+                    fail(code, FullPath(below) + "\\" + child.name);
+            }
+        }
+        const RegistryValue* old = from ? from->findValue(change.valueName) : nullptr;
+        const RegistryValue* value = to->findValue(change.valueName);
+        if (!value) {
+            if (old) deleteValue(key, below, change.valueName);
+            return;
+        }
+        if (old && *old == *value) return;
+        const LSTATUS code = ::RegSetValueExW(key, Wide(change.valueName).c_str(), 0, value->type,
+                                              reinterpret_cast<const BYTE*>(value->bytes.data()),
+                                              static_cast<DWORD>(value->bytes.size()));
+        if (code != ERROR_SUCCESS) fail(code, FullPath(below) + "\\" + change.valueName);
     }
-}
+
+  private:
+    [[noreturn]] static void fail(LSTATUS code, const std::string& path) {
+        throw KeyStoreError(kCannotSave + FailureAt(code, path));
+    }
+
+    void deleteValue(HKEY key, const std::vector<std::string>& below, const std::string& name) {
+        const LSTATUS code = ::RegDeleteValueW(key, Wide(name).c_str());
+        if (code != ERROR_SUCCESS && code != ERROR_FILE_NOT_FOUND) fail(code, FullPath(below) + "\\" + name);
+    }
+
+    // The key, made when missing; kept open for the changes after it.
+    HKEY open(const std::vector<std::string>& below) {
+        const std::string path = Joined(below);
+        auto& opened = keys_[path];
+        if (!opened) {
+            auto key = std::make_unique<OpenedKey>();
+            const LSTATUS code =
+                ::RegCreateKeyExW(HKEY_CURRENT_USER, Wide(path).c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                                  kChangeAccess, nullptr, key->out(), nullptr);
+            if (code != ERROR_SUCCESS) fail(code, FullPath(below));
+            opened = std::move(key);
+        }
+        return opened->get();
+    }
+
+    const RegistryNode& before_;
+    const RegistryNode& after_;
+    std::map<std::string, std::unique_ptr<OpenedKey>> keys_;
+};
 
 bool Within(const std::vector<std::string>& parts, const std::vector<std::string>& storeParts) {
     if (parts.size() < storeParts.size()) return false;
@@ -207,10 +213,11 @@ class RegistryBatch : public KeyBatch {
     RegistryBatch(std::vector<std::string> storeParts, RegistryNode loaded)
         : storeParts_(std::move(storeParts)),
           saved_(loaded),
-          tree_(std::move(loaded), [this](const RegistryNode& changed) {
-              Save(storeParts_, saved_, changed);
-              saved_ = changed;
-          }) {}
+          tree_(
+              std::move(loaded), [this](const RegistryNode& changed) { save(changed); },
+              [this](const std::string& keyPath, const std::string& valueName) {
+                  changes_.push_back({keyPath, valueName});
+              }) {}
 
     std::unique_ptr<SettingsKey> openKey(const std::string& path, bool create) override {
         // Only the store's key was read: any other would look empty, and its values lost at commit.
@@ -224,8 +231,21 @@ class RegistryBatch : public KeyBatch {
     void commit() override { tree_.commit(); }
 
   private:
+    // The changes in the order they were made, so that a failure stops the save at the failing value and
+    // keeps the values written before it.
+    void save(const RegistryNode& changed) {
+        ChangeWriter writer(saved_, changed);
+        std::set<std::pair<std::string, std::string>> done;
+        for (const Change& change : changes_) {
+            if (done.insert({change.keyPath, change.valueName}).second) writer.write(change);
+        }
+        changes_.clear();
+        saved_ = changed;
+    }
+
     std::vector<std::string> storeParts_;
     RegistryNode saved_;  // what the registry holds as far as this batch knows
+    std::vector<Change> changes_;
     TreeBatch tree_;
 };
 

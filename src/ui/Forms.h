@@ -10,6 +10,7 @@
 #include "ui/Unit3.h"
 #include "ui/frmTerminate.h"
 #include "ui/untInfo.h"
+#include "window_logic/window_layout.h"
 
 namespace qm {
 class KeyStore;
@@ -28,4 +29,8 @@ struct Forms {
     TfrmOptions frmOptions;
     TfrmInfo frmInfo;
     TformTerminate formTerminate;
+
+  private:
+    // F1 and Esc in the window, by the windows' shared rule.
+    void BindWindowKeys(QWidget* window, qm::FormId form);
 };

@@ -17,6 +17,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QUrl>
+#include <optional>
 
 #include "conversion/cancel.h"
 #include "conversion/convert_action.h"
@@ -47,6 +48,7 @@
 #include "widgets/TransparentImage.h"
 #include "window_logic/main_window_logic.h"
 #include "window_logic/options_logic.h"
+#include "window_logic/window_keys.h"
 
 namespace {
 
@@ -321,6 +323,12 @@ void TfrmMain::BuildLayout() {
     Memo1->setFrameShadow(QFrame::Sunken);
     btnHideLog = build.make<Button>("btnHideLog");
     build.finish();
+    // Alt and a letter press the button the windows' rule names: "&Hilfe" leaves its H to "&Hinzufügen".
+    for (Button* button : findChildren<Button*>()) {
+        const std::optional<char32_t> letter = qm::UnderlinedLetter(S(button->text()));
+        button->setTakesAltLetter(letter && qm::FlatButtonForAltLetter(qm::FormId::frmMain, *letter) ==
+                                                S(button->objectName()));
+    }
 
     // Drops on this window follow its own rule, and edtOutDir's: the text fields, the list and the log
     // would otherwise take them as text.
@@ -441,7 +449,7 @@ void TfrmMain::JvTransparentButton25Click() {
 }
 
 void TfrmMain::JvTransparentButton26Click() {
-    qm::JvTransparentButton26Click(engine_->cancelRoles());
+    engine_->logic.CancelClicked(engine_->cancelRoles());
 }
 
 void TfrmMain::btnShowLogClick() {

@@ -141,7 +141,9 @@ void TfrmInfo::FormShow() {
 
 bool TfrmInfo::eventFilter(QObject* watched, QEvent* event) {
     // A key that a child passes up to the window comes by twice; setting the flag again changes nothing.
-    if (event->type() == QEvent::KeyPress) FormKeyDown(static_cast<QKeyEvent*>(event));
+    // A key that a shortcut takes (F1, Esc) comes only as the shortcut's override.
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride)
+        FormKeyDown(static_cast<QKeyEvent*>(event));
     return QWidget::eventFilter(watched, event);
 }
 

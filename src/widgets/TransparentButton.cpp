@@ -32,9 +32,15 @@ void TransparentButton::setText(const QString& text) {
 
 void TransparentButton::grabMnemonic() {
     if (mnemonicId_ != 0) releaseShortcut(mnemonicId_);
-    const QKeySequence key = QKeySequence::mnemonic(text_);
+    const QKeySequence key = takesAltLetter_ ? QKeySequence::mnemonic(text_) : QKeySequence();
     // The window's shortcut map passes over a greyed or hidden button by itself.
     mnemonicId_ = key.isEmpty() ? 0 : grabShortcut(key);
+}
+
+void TransparentButton::setTakesAltLetter(bool takes) {
+    if (takes == takesAltLetter_) return;
+    takesAltLetter_ = takes;
+    grabMnemonic();
 }
 
 bool TransparentButton::event(QEvent* event) {

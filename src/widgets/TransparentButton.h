@@ -3,6 +3,7 @@
 // frame and no fill. It takes no keyboard focus. An "&" in its caption underlines the next letter, and Alt
 // with that letter presses the button while its window is active, as with a push button: a greyed or
 // hidden button is passed over, and a letter that two buttons of one window underline presses neither.
+// A letter without Alt never presses it.
 
 #include <QColor>
 #include <QString>
@@ -28,6 +29,11 @@ class TransparentButton : public QWidget {
     void setKeepsColorOnHover(bool keeps);
 
     QSize sizeHint() const override;
+
+    // Whether Alt and the underlined letter press the button; on at first. Off, the letter stays
+    // underlined and is free for another button.
+    bool takesAltLetter() const { return takesAltLetter_; }
+    void setTakesAltLetter(bool takes);
 
   public slots:
     void click();  // as a mouse click: clicked() when enabled
@@ -55,6 +61,7 @@ class TransparentButton : public QWidget {
     bool pressed_ = false;  // the left button went down here and is still down
     bool down_ = false;     // pressed and the mouse still over the button
     int mnemonicId_ = 0;    // the grabbed Alt+letter; 0: none
+    bool takesAltLetter_ = true;
 };
 
 }  // namespace qm

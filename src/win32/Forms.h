@@ -16,6 +16,9 @@ struct Forms {
     // own file.
     Forms(qm::UiThread& ui, const std::shared_ptr<qm::KeyStore>& keys,
           const std::shared_ptr<qm::SecretStore>& secrets, const std::string& toolFolder = {});
+    ~Forms();
+    Forms(const Forms&) = delete;
+    Forms& operator=(const Forms&) = delete;
 
     TfrmMain frmMain;
     TfrmSelectFiles frmSelectFiles;

@@ -2,14 +2,17 @@
 
 #include <wincodec.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/windows_text.h"
+#include "win32/Win32Window.h"
 
 namespace qm {
 namespace {
@@ -65,6 +68,91 @@ void Premultiply(std::uint8_t* pixels, int width, int height) {
     }
 }
 
+// Premultiplied BGRA rows scaled to the new size, each pixel the linear blend of its four nearest.
+std::vector<std::uint8_t> Scaled(const std::uint8_t* pixels, int width, int height, int toWidth,
+                                 int toHeight) {
+    std::vector<std::uint8_t> out(static_cast<std::size_t>(toWidth) * toHeight * 4);
+    const auto at = [&](int x, int y, int c) {
+        return pixels[(static_cast<std::size_t>(y) * width + x) * 4 + c];
+    };
+    for (int y = 0; y < toHeight; ++y) {
+        const double fy = std::clamp((y + 0.5) * height / toHeight - 0.5, 0.0, height - 1.0);
+        const int y0 = static_cast<int>(fy), y1 = std::min(y0 + 1, height - 1);
+        const double wy = fy - y0;
+        for (int x = 0; x < toWidth; ++x) {
+            const double fx = std::clamp((x + 0.5) * width / toWidth - 0.5, 0.0, width - 1.0);
+            const int x0 = static_cast<int>(fx), x1 = std::min(x0 + 1, width - 1);
+            const double wx = fx - x0;
+            for (int c = 0; c < 4; ++c) {
+                const double top = at(x0, y0, c) * (1 - wx) + at(x1, y0, c) * wx;
+                const double bottom = at(x0, y1, c) * (1 - wx) + at(x1, y1, c) * wx;
+                out[(static_cast<std::size_t>(y) * toWidth + x) * 4 + c] =
+                    static_cast<std::uint8_t>(top * (1 - wy) + bottom * wy + 0.5);
+            }
+        }
+    }
+    return out;
+}
+
+// A 32-bit top-down section of that size; its bits through `bits`.
+HBITMAP Section(std::string_view resourceName, int width, int height, void** bits) {
+    BITMAPINFO format{};
+    format.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    format.bmiHeader.biWidth = width;
+    format.bmiHeader.biHeight = -height;
+    format.bmiHeader.biPlanes = 1;
+    format.bmiHeader.biBitCount = 32;
+    format.bmiHeader.biCompression = BI_RGB;
+    HBITMAP bitmap = CreateDIBSection(nullptr, &format, DIB_RGB_COLORS, bits, nullptr, 0);
+    if (!bitmap)
+        throw std::runtime_error("picture " + std::string(resourceName) + ": no memory for its bitmap");
+    return bitmap;
+}
+
+Bitmap Decoded(std::string_view resourceName, bool transparent, int dpi) {
+    HRSRC found = FindResourceW(nullptr, Wide(resourceName).c_str(), MAKEINTRESOURCEW(10));  // RT_RCDATA
+    HGLOBAL loaded = found ? LoadResource(nullptr, found) : nullptr;
+    const void* data = loaded ? LockResource(loaded) : nullptr;
+    if (!data) throw std::runtime_error("no picture " + std::string(resourceName) + " among the resources");
+
+    ComScope com;
+    auto factory =
+        Made<IWICImagingFactory>(resourceName, "the imaging factory", [](IWICImagingFactory** out) {
+            return CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
+                                    IID_IWICImagingFactory, reinterpret_cast<void**>(out));
+        });
+    auto stream = Made<IWICStream>(resourceName, "the stream",
+                                   [&](IWICStream** out) { return factory->CreateStream(out); });
+    Check(stream->InitializeFromMemory(static_cast<BYTE*>(const_cast<void*>(data)),
+                                       SizeofResource(nullptr, found)),
+          resourceName, "reading");
+    auto decoder = Made<IWICBitmapDecoder>(resourceName, "decoding", [&](IWICBitmapDecoder** out) {
+        return factory->CreateDecoderFromStream(stream.get(), nullptr, WICDecodeMetadataCacheOnLoad, out);
+    });
+    auto frame =
+        Made<IWICBitmapFrameDecode>(resourceName, "the first frame",
+                                    [&](IWICBitmapFrameDecode** out) { return decoder->GetFrame(0, out); });
+    auto pixels = Made<IWICBitmapSource>(resourceName, "converting", [&](IWICBitmapSource** out) {
+        return WICConvertBitmapSource(GUID_WICPixelFormat32bppBGRA, frame.get(), out);
+    });
+    UINT width = 0, height = 0;
+    pixels->GetSize(&width, &height);
+
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(width) * height * 4);
+    const HRESULT copied = pixels->CopyPixels(nullptr, width * 4, width * height * 4, bytes.data());
+    if (FAILED(copied)) throw std::runtime_error("picture " + std::string(resourceName) + ": copying failed");
+    const int w = static_cast<int>(width), h = static_cast<int>(height);
+    if (transparent) LeaveOutColourOfBottomLeft(bytes.data(), w, h);
+    Premultiply(bytes.data(), w, h);
+    // Scaled with the layout, after the left-out colour is gone, so that it leaves no fringe.
+    const int toWidth = MulDiv(w, dpi, 96), toHeight = MulDiv(h, dpi, 96);
+    if (toWidth != w || toHeight != h) bytes = Scaled(bytes.data(), w, h, toWidth, toHeight);
+    void* bits = nullptr;
+    HBITMAP bitmap = Section(resourceName, toWidth, toHeight, &bits);
+    std::memcpy(bits, bytes.data(), bytes.size());
+    return Bitmap(bitmap, toWidth, toHeight, static_cast<unsigned char*>(bits));
+}
+
 }  // namespace
 
 Bitmap::~Bitmap() {
@@ -105,63 +193,12 @@ void Bitmap::draw(HDC dc, int x, int y) const {
 }
 
 Bitmap LoadPicture(std::string_view resourceName, bool transparent) {
-    HRSRC found = FindResourceW(nullptr, Wide(resourceName).c_str(), MAKEINTRESOURCEW(10));  // RT_RCDATA
-    HGLOBAL loaded = found ? LoadResource(nullptr, found) : nullptr;
-    const void* data = loaded ? LockResource(loaded) : nullptr;
-    if (!data) throw std::runtime_error("no picture " + std::string(resourceName) + " among the resources");
-
-    ComScope com;
-    auto factory =
-        Made<IWICImagingFactory>(resourceName, "the imaging factory", [](IWICImagingFactory** out) {
-            return CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
-                                    IID_IWICImagingFactory, reinterpret_cast<void**>(out));
-        });
-    auto stream = Made<IWICStream>(resourceName, "the stream",
-                                   [&](IWICStream** out) { return factory->CreateStream(out); });
-    Check(stream->InitializeFromMemory(static_cast<BYTE*>(const_cast<void*>(data)),
-                                       SizeofResource(nullptr, found)),
-          resourceName, "reading");
-    auto decoder = Made<IWICBitmapDecoder>(resourceName, "decoding", [&](IWICBitmapDecoder** out) {
-        return factory->CreateDecoderFromStream(stream.get(), nullptr, WICDecodeMetadataCacheOnLoad, out);
-    });
-    auto frame =
-        Made<IWICBitmapFrameDecode>(resourceName, "the first frame",
-                                    [&](IWICBitmapFrameDecode** out) { return decoder->GetFrame(0, out); });
-    auto pixels = Made<IWICBitmapSource>(resourceName, "converting", [&](IWICBitmapSource** out) {
-        return WICConvertBitmapSource(GUID_WICPixelFormat32bppBGRA, frame.get(), out);
-    });
-    UINT width = 0, height = 0;
-    pixels->GetSize(&width, &height);
-
-    BITMAPINFO format{};
-    format.bmiHeader = {sizeof(BITMAPINFOHEADER),
-                        static_cast<LONG>(width),
-                        -static_cast<LONG>(height),
-                        1,
-                        32,
-                        BI_RGB,
-                        0,
-                        0,
-                        0,
-                        0,
-                        0};
-    void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(nullptr, &format, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (!bitmap)
-        throw std::runtime_error("picture " + std::string(resourceName) + ": no memory for its bitmap");
-    Bitmap picture(bitmap, static_cast<int>(width), static_cast<int>(height),
-                   static_cast<unsigned char*>(bits));
-    const HRESULT copied =
-        pixels->CopyPixels(nullptr, width * 4, width * height * 4, static_cast<BYTE*>(bits));
-    if (FAILED(copied)) throw std::runtime_error("picture " + std::string(resourceName) + ": copying failed");
-    auto* bytes = static_cast<std::uint8_t*>(bits);
-    if (transparent) LeaveOutColourOfBottomLeft(bytes, picture.width(), picture.height());
-    Premultiply(bytes, picture.width(), picture.height());
-    return picture;
+    return Decoded(resourceName, transparent, SystemDpi());
 }
 
 HICON LoadIconPicture(std::string_view resourceName) {
-    const Bitmap picture = LoadPicture(resourceName, false);
+    // An icon keeps its own size: the system picks and scales icons itself.
+    const Bitmap picture = Decoded(resourceName, false, 96);
     // The colour bitmap's alpha is the icon's mask; the monochrome mask is only asked for by the call.
     HBITMAP mask = CreateBitmap(picture.width(), picture.height(), 1, 1, nullptr);
     ICONINFO parts{TRUE, 0, 0, mask, picture.handle()};

@@ -33,8 +33,9 @@ class Bitmap {
     const unsigned char* pixels_ = nullptr;
 };
 
-// The picture of that resource name. Transparent: every pixel of the colour of its bottom-left pixel is
-// left out. Throws std::runtime_error when there is no such picture or it cannot be read.
+// The picture of that resource name, scaled by the system DPI over 96 as the layouts are. Transparent:
+// every pixel of the colour of its bottom-left pixel is left out. Throws std::runtime_error when there is no
+// such picture or it cannot be read.
 Bitmap LoadPicture(std::string_view resourceName, bool transparent);
 
 // A window icon made from that picture resource; the caller destroys it (DestroyIcon).

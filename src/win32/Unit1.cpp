@@ -310,6 +310,20 @@ bool TfrmMain::Message(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& resu
             });
             result = 0;
             return true;
+        case WM_QUERYENDSESSION:
+            // Log-off or shutdown: the program may be ended without a close, so it saves as a close would.
+            qm::RunReportingErrors(Handle(), [this] { SaveForSessionEnd(); });
+            result = TRUE;
+            return true;
+        case WM_ENDSESSION:
+            // A cancelled end (FALSE) changes nothing; otherwise no script with its passwords stays behind.
+            if (wParam) {
+                State.CancelRequested = true;
+                qm::CloseRunningProcesses(engine_->runStep.Processes());
+                qm::RemoveProgramScriptFolder();
+            }
+            result = 0;
+            return true;
         case WM_SHOWWINDOW:
             // Shown or hidden by the program (not a minimise or its end): the store restores at a showing,
             // and a hiding after an allowed close ends the program.
@@ -341,6 +355,12 @@ LRESULT CALLBACK TfrmMain::ListBoxProcedure(HWND list, UINT message, WPARAM wPar
         return 0;
     }
     return DefSubclassProc(list, message, wParam, lParam);
+}
+
+void TfrmMain::SaveForSessionEnd() {
+    if (JvFormStorage1) JvFormStorage1->closeAccepted();
+    // An open options dialog keeps what was typed into it, as at the program's end.
+    if (frmOptions_ && frmOptions_->JvFormStorage1) frmOptions_->JvFormStorage1->sessionEnding();
 }
 
 void TfrmMain::FormCreate() {
@@ -420,7 +440,7 @@ void TfrmMain::JvTransparentButton25Click() {
 }
 
 void TfrmMain::JvTransparentButton26Click() {
-    qm::JvTransparentButton26Click(engine_->cancelRoles());
+    engine_->logic.CancelClicked(engine_->cancelRoles());
 }
 
 void TfrmMain::btnShowLogClick() {

@@ -126,6 +126,8 @@ class TfrmMain {
     void Wire();
     bool Message(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
     void ShowLogPanel(bool log);
+    // Both windows' saves, as the close and the program's end make them.
+    void SaveForSessionEnd();
     static LRESULT CALLBACK ListBoxProcedure(HWND list, UINT message, WPARAM wParam, LPARAM lParam,
                                              UINT_PTR id, DWORD_PTR self);
 

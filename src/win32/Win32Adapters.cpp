@@ -15,6 +15,32 @@ namespace {
 
 constexpr wchar_t kTimerClass[] = L"QmTimer";
 
+// An entry's width in the list's font, with the room the list box leaves at the left and right of its text.
+int EntryWidth(HWND list, const std::wstring& entry) {
+    HDC dc = GetDC(list);
+    const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(list, WM_GETFONT, 0, 0)));
+    SIZE size{};
+    GetTextExtentPoint32W(dc, entry.c_str(), static_cast<int>(entry.size()), &size);
+    SelectObject(dc, old);
+    ReleaseDC(list, dc);
+    return size.cx + 2 * GetSystemMetrics(SM_CXEDGE);
+}
+
+std::wstring EntryText(HWND list, int index) {
+    std::wstring text(static_cast<std::size_t>(SendMessageW(list, LB_GETTEXTLEN, index, 0)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(
+        SendMessageW(list, LB_GETTEXT, index, reinterpret_cast<LPARAM>(text.data()))));
+    return text;
+}
+
+// The list scrolls sideways as far as its widest entry reaches.
+void FitHorizontalExtent(HWND list) {
+    int widest = 0;
+    const auto count = static_cast<int>(SendMessageW(list, LB_GETCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) widest = std::max(widest, EntryWidth(list, EntryText(list, i)));
+    SendMessageW(list, LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(widest), 0);
+}
+
 HWND EditOf(HWND control) {
     if (IsClass(control, kFolderFieldClass) || IsClass(control, kFileFieldClass)) return FieldEdit(control);
     return control;
@@ -70,10 +96,7 @@ int ListBoxEntries::count() const {
 
 std::string ListBoxEntries::item(int index) const {
     if (index < 0 || index >= count()) throw ListIndexError(index);
-    std::wstring text(static_cast<std::size_t>(SendMessageW(list_, LB_GETTEXTLEN, index, 0)) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(
-        SendMessageW(list_, LB_GETTEXT, index, reinterpret_cast<LPARAM>(text.data()))));
-    return Narrow(text);
+    return Narrow(EntryText(list_, index));
 }
 
 int ListBoxEntries::selected() const {
@@ -82,16 +105,22 @@ int ListBoxEntries::selected() const {
 }
 
 void ListBoxEntries::add(const std::string& entry) {
-    SendMessageW(list_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Wide(entry).c_str()));
+    const std::wstring text = Wide(entry);
+    SendMessageW(list_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    const int width = EntryWidth(list_, text);
+    if (width > static_cast<int>(SendMessageW(list_, LB_GETHORIZONTALEXTENT, 0, 0)))
+        SendMessageW(list_, LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(width), 0);
 }
 
 void ListBoxEntries::remove(int index) {
     if (index < 0 || index >= count()) throw ListIndexError(index);
     SendMessageW(list_, LB_DELETESTRING, index, 0);
+    FitHorizontalExtent(list_);
 }
 
 void ListBoxEntries::clear() {
     SendMessageW(list_, LB_RESETCONTENT, 0, 0);
+    SendMessageW(list_, LB_SETHORIZONTALEXTENT, 0, 0);
 }
 
 void ListBoxEntries::clearSelection() {
@@ -168,7 +197,16 @@ void MemoLog::append(const std::string& line) {
     SendMessageW(memo_, EM_SETSEL, end, end);
     const std::wstring text = (end > 0 ? L"\r\n" : L"") + Wide(line);
     SendMessageW(memo_, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.c_str()));
+    // The caret at the start of the last line: the view follows it down, and stays at the left however
+    // long that line is.
+    const LRESULT last = SendMessageW(memo_, EM_GETLINECOUNT, 0, 0) - 1;
+    const LRESULT start = SendMessageW(memo_, EM_LINEINDEX, static_cast<WPARAM>(last), 0);
+    SendMessageW(memo_, EM_SETSEL, static_cast<WPARAM>(start), start);
     SendMessageW(memo_, EM_SCROLLCARET, 0, 0);
+    SendMessageW(memo_, WM_HSCROLL, SB_LEFT, 0);
+    // Drawn anew whole, scroll bars and their corner included: the edit's own scrolling while it inserts
+    // leaves lines drawn twice and the corner unpainted.
+    RedrawWindow(memo_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
 }
 
 void StatusBarLine::setText(const std::string& text) {

@@ -83,12 +83,16 @@ void RunReportingErrors(HWND owner, const std::function<void()>& action) {
 
 namespace {
 
-// What a top-level window built from a layout keeps: the click handlers of its buttons, and its own hook.
+// What a top-level window built from a layout keeps: the click handlers of its buttons, its own hook, and
+// the control that had the focus when it was last deactivated.
 struct WindowState {
     std::map<HWND, std::function<void()>> clicks;
     WindowHook hook;
+    HWND focus = nullptr;
 
     LRESULT handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    bool keepFocus(HWND window, UINT message, WPARAM wParam);
+    void giveFocusBack(HWND window);
 };
 
 // The messages every container (window, panel, field, credits panel) answers alike: its background, its
@@ -232,12 +236,47 @@ State& CheckedState(HWND control, const wchar_t* className) {
     return *state;
 }
 
+// As the platform's dialog boxes do: the window keeps its focused control while it is inactive and gives it
+// back when activated; without one, the first enabled control of its focus order takes the focus. The focus
+// never stays on the window itself, where the dialog manager would take a typed letter for a button's.
+bool WindowState::keepFocus(HWND window, UINT message, WPARAM wParam) {
+    switch (message) {
+        case WM_ACTIVATE: {
+            if (LOWORD(wParam) == WA_INACTIVE) {
+                HWND focused = GetFocus();
+                if (focused && IsChild(window, focused)) focus = focused;
+                return false;
+            }
+            if (HIWORD(wParam)) return false;  // minimised
+            giveFocusBack(window);
+            return true;
+        }
+        case WM_SETFOCUS:
+            giveFocusBack(window);
+            return true;
+        default:
+            return false;
+    }
+}
+
+void WindowState::giveFocusBack(HWND window) {
+    HWND target = focus;
+    if (!target || !IsChild(window, target) || !IsWindowVisible(target) || !IsWindowEnabled(target)) {
+        target = GetNextDlgTabItem(window, nullptr, FALSE);
+        // A first showing selects an edit's text, as a dialog's first focus does: typing replaces it.
+        if (target && (SendMessageW(target, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL))
+            SendMessageW(target, EM_SETSEL, 0, -1);
+    }
+    if (target && target != GetFocus()) SetFocus(target);
+}
+
 LRESULT WindowState::handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     LRESULT result = 0;
     if (hook) {
         const WindowHook own = hook;  // it may replace itself
         if (own(message, wParam, lParam, result)) return result;
     }
+    if (keepFocus(window, message, wParam)) return 0;
     if (ContainerMessage(window, message, wParam, lParam, result)) return result;
     return DefWindowProcW(window, message, wParam, lParam);
 }
@@ -347,8 +386,9 @@ struct FlatButton {
                 click(button);
                 return 0;
             case WM_GETDLGCODE:
-                // Alt and its underlined letter press it as a push button's would.
-                return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
+                // No button to the dialog manager, which would press it at a plain letter wherever the focus
+                // takes no characters: only Alt and its letter press it (WindowKeys).
+                return 0;
             case WM_SETCURSOR:
                 SetCursor(LoadCursorW(nullptr, IDC_HAND));
                 return TRUE;
@@ -649,12 +689,14 @@ struct BrowseField {
         question.lParam = startFolder.empty() ? 0 : reinterpret_cast<LPARAM>(startFolder.c_str());
         LPITEMIDLIST chosen = SHBrowseForFolderW(&question);
         if (!chosen) return std::nullopt;
-        std::wstring path(MAX_PATH, L'\0');
-        const bool named = SHGetPathFromIDListW(chosen, path.data());
+        // The system allocates the name: a folder of any length comes back whole.
+        PWSTR name = nullptr;
+        const bool named = SUCCEEDED(SHGetNameFromIDList(chosen, SIGDN_FILESYSPATH, &name));
         ILFree(chosen);
         if (!named) return std::nullopt;
-        path.resize(wcslen(path.c_str()));
-        return Narrow(path);
+        std::string path = Narrow(name);
+        CoTaskMemFree(name);
+        return path;
     }
 
     LRESULT handle(HWND field, UINT message, WPARAM wParam, LPARAM lParam) {

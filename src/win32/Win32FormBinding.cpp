@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -127,9 +128,43 @@ WindowPlacement Win32FormAccess::placement() const {
     return placement;
 }
 
+// The placement is read from GetWindowPlacement, whose rectangle is in work-area coordinates: it is set
+// through SetWindowPlacement, in the same ones, so a taskbar at the top or left does not move the window.
 void Win32FormAccess::setPlacement(const WindowPlacement& placement) {
-    SetWindowPos(window_.window(), nullptr, placement.normalRect.left, placement.normalRect.top, 0, 0,
-                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    HWND window = window_.window();
+    WINDOWPLACEMENT place{};
+    place.length = sizeof place;
+    if (!GetWindowPlacement(window, &place)) return;
+    place.flags = 0;
+    // The window's state stays as it is: the restore sets it afterwards.
+    if (!IsWindowVisible(window))
+        place.showCmd = SW_HIDE;
+    else if (IsIconic(window))
+        place.showCmd = SW_SHOWMINNOACTIVE;
+    else if (IsZoomed(window))
+        place.showCmd = SW_SHOWMAXIMIZED;
+    else
+        place.showCmd = SW_SHOWNOACTIVATE;
+    place.ptMinPosition = {placement.minPosition.x, placement.minPosition.y};
+    place.ptMaxPosition = {placement.maxPosition.x, placement.maxPosition.y};
+    // The stored left and top with the window's own size.
+    const RECT own = place.rcNormalPosition;
+    place.rcNormalPosition = {placement.normalRect.left, placement.normalRect.top,
+                              placement.normalRect.left + (own.right - own.left),
+                              placement.normalRect.top + (own.bottom - own.top)};
+    SetWindowPlacement(window, &place);
+    if (IsIconic(window) || IsZoomed(window)) return;
+    // A place on a screen that is gone: onto the nearest one, whole where it fits.
+    RECT frame;
+    GetWindowRect(window, &frame);
+    if (MonitorFromRect(&frame, MONITOR_DEFAULTTONULL)) return;
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    if (!GetMonitorInfoW(MonitorFromRect(&frame, MONITOR_DEFAULTTONEAREST), &monitor)) return;
+    const RECT& work = monitor.rcWork;
+    const LONG left = std::max(work.left, std::min(frame.left, work.right - (frame.right - frame.left)));
+    const LONG top = std::max(work.top, std::min(frame.top, work.bottom - (frame.bottom - frame.top)));
+    SetWindowPos(window, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void Win32FormAccess::setWindowState(WindowState state) {
@@ -185,6 +220,10 @@ void Win32SettingsStore::aboutToDestroy() {
     if (destroyed_) return;
     destroyed_ = true;
     guarded(&FormStorage::windowDestroying);
+}
+
+void Win32SettingsStore::sessionEnding() {
+    if (!destroyed_) guarded(&FormStorage::windowDestroying);
 }
 
 void Win32SettingsStore::guarded(void (FormStorage::*step)()) {

@@ -24,7 +24,8 @@ class Win32FormAccess : public FormAccess {
 
     std::unique_ptr<FormControl> findControl(const std::string& name) override;
     WindowPlacement placement() const override;
-    // Moves the window to the rectangle's top-left corner; its size stays its own.
+    // Sets the normal rectangle and the minimised and maximised positions, in the coordinates placement()
+    // reads them in; a window that would lie off every monitor goes onto the nearest one.
     void setPlacement(const WindowPlacement& placement) override;
     void setWindowState(WindowState state) override;
     bool isApplicationMainWindow() const override { return applicationMainWindow_; }
@@ -55,6 +56,8 @@ class Win32SettingsStore {
     void closeAccepted();
     // The destroy-time save; runs once.
     void aboutToDestroy();
+    // The destroy-time save at the session's end, which may end the program without destroying the window.
+    void sessionEnding();
 
     FormStorage& storage() { return *storage_; }
 

@@ -9,6 +9,7 @@
 
 #include "platform/os_error.h"
 #include "win32/Win32Controls.h"
+#include "win32/WindowKeys.h"
 
 namespace qm {
 namespace {
@@ -41,6 +42,7 @@ void PreviewKey(const MSG& message) {
 
 bool IsModelessMessage(MSG& message) {
     PreviewKey(message);
+    if (HandleWindowKeys(message)) return true;
     for (HWND window : ModelessWindows()) {
         if (IsWindow(window) && IsDialogMessageW(window, &message)) return true;
     }

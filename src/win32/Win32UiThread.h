@@ -48,8 +48,9 @@ void RemoveModelessWindow(HWND window);
 // the control with the focus sees it. None: the window's preview ends.
 void SetKeyPreview(HWND window, std::function<void(WPARAM key)> preview);
 
-// What the program's message loop does with a message before dispatching it: the key previews, and Tab,
-// Enter and Alt+letter for the windows' controls. True: handled, not to be dispatched.
+// What the program's message loop does with a message before dispatching it: the key previews, the
+// windows' own keys (WindowKeys.h), and Tab, Enter and Alt+letter for the windows' controls. True: handled,
+// not to be dispatched.
 bool HandleDialogKeys(MSG& message);
 
 // The program's message loop, until a quit message; its exit code.

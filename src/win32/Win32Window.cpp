@@ -9,6 +9,7 @@
 
 #include "platform/os_error.h"
 #include "platform/windows_text.h"
+#include "win32/Pictures.h"
 #include "win32/Win32Controls.h"
 
 namespace qm {
@@ -138,6 +139,13 @@ void SetFontEverywhere(HWND parent, HFONT font) {
     }
 }
 
+// Quillmere's icon, made once, for every window: a window showing none would show the system's.
+HICON ProgramIcon(WPARAM size) {
+    static const HICON big = LoadIconPicture("icon-32.png");
+    static const HICON little = LoadIconPicture("icon-16.png");
+    return size == ICON_SMALL ? little : big;
+}
+
 HFONT MakeFont(int dpi, bool bold) {
     LOGFONTW look{};
     look.lfHeight = -MulDiv(kFontPoints, dpi, 72);
@@ -202,6 +210,8 @@ std::unique_ptr<BuiltWindow> BuildWindow(FormId form, HWND owner) {
     auto built = std::make_unique<BuiltWindow>(window, font, bold);
     SetBackgroundColour(window, layout.colour);
     SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    for (WPARAM size : {ICON_BIG, ICON_SMALL})
+        SendMessageW(window, WM_SETICON, size, reinterpret_cast<LPARAM>(ProgramIcon(size)));
 
     std::map<std::string, HWND, std::less<>>& controls = built->controls_;
     std::vector<HWND> made;

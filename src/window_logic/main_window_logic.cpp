@@ -109,6 +109,12 @@ void TfrmMainLogic::JvTransparentButton24Click(const std::function<void()>& pres
     }
 }
 
+void TfrmMainLogic::CancelClicked(const CancelRoles& roles) {
+    // Nothing to stop: no wait dialog, status text or greyed button that would only puzzle the user.
+    if (!closeAfterPress_.pressRunning()) return;
+    JvTransparentButton26Click(roles);
+}
+
 bool TfrmMainLogic::CloseRequested(const CancelRoles& roles) {
     // Asked again while the press that the first close waits for is still running.
     if (closing_) return false;

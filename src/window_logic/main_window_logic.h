@@ -93,6 +93,9 @@ class TfrmMainLogic {
     // once it has returned, after the settings are saved again.
     void JvTransparentButton24Click(const std::function<void()>& press);
 
+    // "A&bbrechen": the cancel of a running press; while no press runs it changes nothing.
+    void CancelClicked(const CancelRoles& roles);
+
     // The window's close event, after the settings store's save. True: the close goes ahead now; false: the
     // window stays, with its status text, until the running press returns.
     bool CloseRequested(const CancelRoles& roles);

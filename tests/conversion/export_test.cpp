@@ -269,9 +269,11 @@ TEST_F(DashFolder, PathBeginningWithDashIsNoSwitch) {
     settings.outPath = true;
     settings.outDir = "-out/";
     action().Export(entries.items[0]);
-    EXPECT_EQ(journal.lines, Lines{"-a.pdf"});
+    // Taken from the current folder, both reach the log and the converter as absolute paths.
+    EXPECT_EQ(journal.lines, Lines{data.path("-a.pdf")});
     ASSERT_EQ(run.seen.size(), 1u);
-    EXPECT_EQ(testing::ShellWords(run.seen[0].FileArgs), (Lines{"./-a.pdf", "./-out/-a.HTML"}));
+    EXPECT_EQ(testing::ShellWords(run.seen[0].FileArgs),
+              (Lines{data.path("-a.pdf"), data.path("-out/-a.HTML")}));
 }
 
 }  // namespace

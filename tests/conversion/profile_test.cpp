@@ -87,6 +87,19 @@ TEST(PathRules, ToolFolderIsTheExecutablesFolderWithSeparator) {
     EXPECT_EQ(ToolFolder(PosixProfile(), "/quillmere"), "/");
 }
 
+// 259 UTF-16 units with the trailing backslash are the most a Windows process can start in.
+TEST(PathRules, CurrentFolderFitsUpToTheSystemsLimit) {
+    const std::string folder = "C:\\" + std::string(255, 'a');  // 258 units
+    EXPECT_TRUE(FitsAsCurrentFolder(WindowsProfile(), folder));
+    EXPECT_TRUE(FitsAsCurrentFolder(WindowsProfile(), folder + "\\"));
+    EXPECT_FALSE(FitsAsCurrentFolder(WindowsProfile(), folder + "a"));
+    EXPECT_TRUE(FitsAsCurrentFolder(WindowsProfile(), "C:\\" + std::string(254, 'a') + "ü"))
+        << "one unit for a letter of two bytes";
+    EXPECT_FALSE(FitsAsCurrentFolder(WindowsProfile(), "C:\\" + std::string(254, 'a') + "😀"))
+        << "two units beyond the basic plane";
+    EXPECT_TRUE(FitsAsCurrentFolder(PosixProfile(), "/" + std::string(5000, 'a')));
+}
+
 // A path as a dropped file or a typed entry, and whether each PDF rule takes it.
 struct PdfCase {
     const char* name;

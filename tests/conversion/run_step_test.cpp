@@ -106,7 +106,7 @@ const std::array kTextCases = {
                  return WindowsCommandLine(WindowsFamily::NT, "C:\\WINDOWS\\system32\\cmd.exe",
                                            "C:\\Temp\\kvxConvert.bat");
              },
-             "\"C:\\WINDOWS\\system32\\cmd.exe\" /c \"C:\\Temp\\kvxConvert.bat\""},
+             "\"C:\\WINDOWS\\system32\\cmd.exe\" /d /v:off /s /c \"\"C:\\Temp\\kvxConvert.bat\"\""},
     TextCase{"windows_9x_command_line",
              [] {
                  return WindowsCommandLine(WindowsFamily::Windows9x, "C:\\WINDOWS\\COMMAND.COM",
@@ -118,7 +118,7 @@ const std::array kTextCases = {
                  return WindowsCommandLine(WindowsFamily::NT, InterpreterPath(WindowsProfile(), std::nullopt),
                                            "C:\\Dokumente und Einstellungen\\anna\\kvxConvert.bat");
              },
-             "\"\" /c \"C:\\Dokumente und Einstellungen\\anna\\kvxConvert.bat\""},
+             "\"\" /d /v:off /s /c \"\"C:\\Dokumente und Einstellungen\\anna\\kvxConvert.bat\"\""},
     TextCase{"posix_interpreter_when_comspec_is_unset",
              [] { return InterpreterPath(PosixProfile(), std::nullopt); }, "/bin/sh"},
     TextCase{"posix_interpreter_when_comspec_is_empty",

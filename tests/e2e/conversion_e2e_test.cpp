@@ -125,6 +125,21 @@ TEST_F(RealConversion, HostileFileNameIsConvertedAndRunsNothing) {
     EXPECT_EQ(log.count("Konvertierung beendet"), 1u);
 }
 
+// Typed without a folder, an entry names the file in the program's current folder; the log shows where.
+TEST_F(RealConversion, RelativeEntryConvertsThePdfInTheProgramsCurrentFolder) {
+    const std::string pdf = Pdf("in/a.pdf");
+    entries.items = {"a.pdf"};
+    const fs::path saved = fs::current_path();
+    fs::current_path(data.path("in"));
+    action.Press();
+    fs::current_path(saved);
+
+    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_TRUE(fs::exists(data.path("in/a.html")));
+    EXPECT_EQ(log.count(pdf), 1u) << "the absolute path in the log";
+    EXPECT_EQ(log.count("Konvertierung beendet"), 1u);
+}
+
 TEST_F(RealConversion, XmlOutputBesideThePdf) {
     Pdf("in/a.pdf");
     entries.items = {data.path("in/a.pdf")};

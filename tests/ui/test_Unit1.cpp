@@ -146,13 +146,13 @@ class TestUnit1 : public QObject {
         QTest::newRow("Alt+K starts a conversion")
             << int(Qt::Key_K) << QStringList{}
             << QStringList{"Meldung: In der Liste sind keine Dateien/Ordner zum Konvertieren.", none};
-        QTest::newRow("Alt+B cancels")
-            << int(Qt::Key_B) << QStringList{}
-            << QStringList{"Bitte warten...", none, "Status: Abbrechen. Bitte warten...."};
+        // With no press running there is nothing to cancel, and nothing changes.
+        QTest::newRow("Alt+B with nothing to cancel") << int(Qt::Key_B) << QStringList{} << QStringList{none};
         QTest::newRow("Alt+O opens the options")
             << int(Qt::Key_O) << QStringList{} << QStringList{"Optionen", none};
-        // "&Hinzufügen" and "&Hilfe" both underline the H: the letter is ambiguous and presses neither.
-        QTest::newRow("Alt+H is underlined twice") << int(Qt::Key_H) << QStringList{} << QStringList{none};
+        // "&Hilfe" underlines the H too, but F1 is its key.
+        QTest::newRow("Alt+H adds") << int(Qt::Key_H) << QStringList{}
+                                    << QStringList{"Ordner und Dateien", none};
     }
     void underlinedLettersPressTheButtons() {
         QFETCH(int, key);
@@ -190,22 +190,17 @@ class TestUnit1 : public QObject {
         QCOMPARE(seen, effects);
     }
 
-    // A greyed button's letter does nothing: after a cancel the Cancel button stays greyed until a
-    // converter run ends.
+    // A greyed button's letter does nothing: "&Konvertieren" is greyed while a press runs.
     void greyedButtonIgnoresItsLetter() {
         Program p;
         TfrmMain& w = *p.main;
         w.show();
         QApplication::setActiveWindow(&w);
         QVERIFY(QTest::qWaitForWindowActive(&w));
-        QTest::keyClick(&w, Qt::Key_B, Qt::AltModifier);
-        QCOMPARE(w.JvStatusBar1->text(), QString("Abbrechen. Bitte warten...."));
-        QTRY_VERIFY(!w.JvTransparentButton26->isEnabled());
-        w.JvStatusBar1->setText(QString());
-        p.terminate->hide();
-        QTest::keyClick(&w, Qt::Key_B, Qt::AltModifier);
+        w.JvTransparentButton24->setEnabled(false);
+        QTest::keyClick(&w, Qt::Key_K, Qt::AltModifier);
+        QVERIFY(p.dialogs.requests().empty());
         QCOMPARE(w.JvStatusBar1->text(), QString());
-        QVERIFY(!p.terminate->isVisible());
     }
 
     // Within each window every underlined letter names one control, but for the two the captions share.

@@ -159,4 +159,19 @@ std::string ScreenshotFolder() {
     return folder;
 }
 
+void PressKeys(std::initializer_list<WORD> keys) {
+    std::vector<INPUT> strokes;
+    const auto stroke = [&strokes](WORD key, DWORD flags) {
+        INPUT input{};
+        input.type = INPUT_KEYBOARD;
+        input.ki.wVk = key;
+        input.ki.dwFlags = flags;
+        strokes.push_back(input);
+    };
+    for (WORD key : keys) stroke(key, 0);
+    for (auto key = std::rbegin(keys); key != std::rend(keys); ++key) stroke(*key, KEYEVENTF_KEYUP);
+    SendInput(static_cast<UINT>(strokes.size()), strokes.data(), sizeof(INPUT));
+    PumpMessages(300);
+}
+
 }  // namespace qm

@@ -6,6 +6,7 @@
 #undef MessageBox
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -61,6 +62,9 @@ inline BuiltWindow& WindowOf(Forms& forms, FormId form) {
 void Click(HWND control);
 void ClickNow(HWND control);
 void Type(HWND edit, std::string_view text);
+// Keys as the keyboard sends them (SendInput), to whatever has the focus: each held until the last goes
+// down, then let go in reverse; the messages they bring are handled before it returns.
+void PressKeys(std::initializer_list<WORD> keys);
 
 // What a control shows, read by messages, so also from another process: its text, its check mark, the
 // entries of a list box.

@@ -249,27 +249,11 @@ TEST_F(Win32Forms, DropsFollowTheWindowsAndTheFieldsRules) {
     EXPECT_EQ(ListItems(main().ListBox1).size(), 4u);
 }
 
-// Keys as the keyboard sends them, to whatever has the focus.
-void PressKeys(std::initializer_list<WORD> keys) {
-    std::vector<INPUT> strokes;
-    const auto stroke = [&strokes](WORD key, DWORD flags) {
-        INPUT input{};
-        input.type = INPUT_KEYBOARD;
-        input.ki.wVk = key;
-        input.ki.dwFlags = flags;
-        strokes.push_back(input);
-    };
-    for (WORD key : keys) stroke(key, 0);
-    for (auto key = std::rbegin(keys); key != std::rend(keys); ++key) stroke(*key, KEYEVENTF_KEYUP);
-    SendInput(static_cast<UINT>(strokes.size()), strokes.data(), sizeof(INPUT));
-    PumpMessages(300);
-}
-
 TEST_F(Win32Forms, KeysReachTheButtonsByTheirLettersAndEnterPressesTheDefaultButton) {
     SetForegroundWindow(main().Handle());
     SetFocus(main().ListBox1);
     PumpMessages(200);
-    // Alt+H is "&Hinzufügen", the first button with that letter after the list ("&Hilfe" has it too).
+    // Alt+H is "&Hinzufügen" ("&Hilfe" has the letter too, but F1 is its key).
     PressKeys({VK_MENU, 'H'});
     TfrmSelectFiles& dialog = program.forms->frmSelectFiles;
     PumpMessages(2000, [&] { return IsWindowVisible(dialog.window().window()) != FALSE; });

@@ -1,9 +1,11 @@
 // The program itself, started as the user starts it, driven from outside through posted mouse and
 // keyboard messages: what the user changed is in the registry and the Credential Manager after the close,
-// and back in the windows at the next start. It owns the program's settings of the Wine prefix it runs in:
-// they are removed before and after.
+// and back in the windows at the next start; and where its end is not a close of its own: a log-off, and a
+// settings key it may not write into. It owns the program's settings of the Wine prefix it runs in: they are
+// removed before and after.
 #include <windows.h>
 // after windows.h, whose types it uses
+#include <sddl.h>
 #include <shlobj.h>
 #include <wincred.h>
 #undef MessageBox
@@ -29,8 +31,9 @@ namespace qm {
 namespace {
 
 const wchar_t kSettingsKey[] = L"Software\\Kestrova\\Quillmere";
+const wchar_t kListKey[] = L"Software\\Kestrova\\Quillmere\\ListBox1_Items";
 const char kSettingsKeyShown[] = "HKEY_CURRENT_USER\\Software\\Kestrova\\Quillmere";
-// Letters beyond ASCII, as the Credential Manager keeps UTF-8 and reg shows the OEM code page.
+// Letters beyond ASCII: the Credential Manager keeps UTF-16 and reg shows the OEM code page.
 const char kOwnerPassword[] = "Besitzer-Ä7";
 const char kUserPassword[] = "Anwender-ß9";
 const std::vector<std::string> kEntries = {"C:\\Daten\\Bericht.pdf", "C:\\Daten\\*.pdf"};
@@ -45,14 +48,15 @@ bool Eventually(const std::function<bool()>& done) {
     return true;
 }
 
+// The password as Windows' own tools read it: UTF-16LE.
 std::optional<std::string> Credential(const char* valueName) {
     const std::wstring target = std::wstring(kSettingsKey) + L"\\" + Wide(valueName);
     PCREDENTIALW credential = nullptr;
     if (!CredReadW(target.c_str(), CRED_TYPE_GENERIC, 0, &credential)) return std::nullopt;
-    std::string blob(reinterpret_cast<const char*>(credential->CredentialBlob),
-                     credential->CredentialBlobSize);
+    const std::wstring password(reinterpret_cast<const wchar_t*>(credential->CredentialBlob),
+                                credential->CredentialBlobSize / sizeof(wchar_t));
     CredFree(credential);
-    return blob;
+    return Narrow(password);
 }
 
 void RemoveSettings() {
@@ -67,6 +71,62 @@ HWND EditOf(HWND control) {
     wchar_t name[16];
     if (GetClassNameW(control, name, 16) && lstrcmpiW(name, L"Edit") == 0) return control;
     return FindWindowExW(control, nullptr, L"Edit", nullptr);
+}
+
+// A text value of the settings key, or of a key below it.
+std::optional<std::string> StoredText(const wchar_t* key, const char* name) {
+    wchar_t text[1024];
+    DWORD size = sizeof text;
+    if (RegGetValueW(HKEY_CURRENT_USER, key, Wide(name).c_str(), RRF_RT_REG_SZ, nullptr, text, &size) !=
+        ERROR_SUCCESS)
+        return std::nullopt;
+    return Narrow(text);
+}
+
+std::optional<DWORD> StoredNumber(const wchar_t* key, const char* name) {
+    DWORD number = 0;
+    DWORD size = sizeof number;
+    if (RegGetValueW(HKEY_CURRENT_USER, key, Wide(name).c_str(), RRF_RT_REG_DWORD, nullptr, &number, &size) !=
+        ERROR_SUCCESS)
+        return std::nullopt;
+    return number;
+}
+
+void SetText(const char* name, const std::string& text) {
+    const std::wstring wide = Wide(text);
+    RegSetKeyValueW(HKEY_CURRENT_USER, kSettingsKey, Wide(name).c_str(), REG_SZ, wide.c_str(),
+                    static_cast<DWORD>((wide.size() + 1) * sizeof(wchar_t)));
+}
+
+// The key with everyone's access given by that SDDL text, e.g. read only.
+bool SetAccess(const wchar_t* path, const wchar_t* sddl) {
+    HKEY key = nullptr;
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, path, 0, nullptr, 0, READ_CONTROL | WRITE_DAC, nullptr, &key,
+                        nullptr) != ERROR_SUCCESS)
+        return false;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    bool set =
+        ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl, SDDL_REVISION_1, &descriptor, nullptr) &&
+        RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, descriptor) == ERROR_SUCCESS;
+    LocalFree(descriptor);
+    RegCloseKey(key);
+    return set;
+}
+
+// The folders that running programs made in the temporary folder for their scripts.
+std::vector<std::string> ScriptFolders() {
+    wchar_t temp[MAX_PATH + 1];
+    const std::wstring folder(temp, GetTempPathW(MAX_PATH + 1, temp));
+    std::vector<std::string> found;
+    WIN32_FIND_DATAW entry;
+    HANDLE search = FindFirstFileW((folder + L"quillmere.*").c_str(), &entry);
+    if (search == INVALID_HANDLE_VALUE) return found;
+    do {
+        if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+            found.push_back(Narrow(folder + entry.cFileName));
+    } while (FindNextFileW(search, &entry));
+    FindClose(search);
+    return found;
 }
 
 // The program's process, ended by force if a step failed before it closed.
@@ -116,6 +176,35 @@ class Program {
     Program& operator=(const Program&) = delete;
 
     bool started() const { return started_; }
+    bool ended() const { return WaitForSingleObject(process_.hProcess, 0) == WAIT_OBJECT_0; }
+    // Ended by force when it has not ended by itself.
+    void end() const {
+        if (!ended()) TerminateProcess(process_.hProcess, 99);
+        WaitForSingleObject(process_.hProcess, 10000);
+    }
+
+    // A shown top-level window of the program of that class, such as a message box ("#32770").
+    HWND shownWindow(const wchar_t* className) const {
+        struct Search {
+            DWORD process;
+            const wchar_t* className;
+            HWND found = nullptr;
+        } search{process_.dwProcessId, className};
+        EnumWindows(
+            [](HWND window, LPARAM data) {
+                auto& search = *reinterpret_cast<Search*>(data);
+                DWORD process = 0;
+                GetWindowThreadProcessId(window, &process);
+                wchar_t name[32];
+                if (process != search.process || !IsWindowVisible(window) ||
+                    !GetClassNameW(window, name, 32) || lstrcmpW(name, search.className) != 0)
+                    return TRUE;
+                search.found = window;
+                return FALSE;
+            },
+            reinterpret_cast<LPARAM>(&search));
+        return search.found;
+    }
 
     // The program's top-level window of that form, shown or not; nullptr when there is none.
     HWND window(FormId form) const {
@@ -446,6 +535,85 @@ TEST_F(Win32Program, SettingsMadeInTheWindowsAreSavedAtCloseAndBackAtTheNextStar
     }
 }
 
+// What the program's thread has the keyboard focus on: a control, else its active window.
+HWND FocusOf(HWND window) {
+    GUITHREADINFO thread{};
+    thread.cbSize = sizeof thread;
+    if (!GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &thread)) return nullptr;
+    return thread.hwndFocus ? thread.hwndFocus : thread.hwndActive;
+}
+
+// Characters typed where the program's keyboard focus is, as the keyboard's messages reach it.
+void TypeAtFocus(HWND window, std::string_view text) {
+    HWND focus = FocusOf(window);
+    ASSERT_TRUE(focus);
+    Type(focus, text);
+}
+
+std::vector<std::string> StoredEntries() {
+    std::vector<std::string> entries;
+    const std::wstring key = std::wstring(kSettingsKey) + L"\\ListBox1_Items";
+    DWORD count = 0, size = sizeof count;
+    if (RegGetValueW(HKEY_CURRENT_USER, key.c_str(), L"Count", RRF_RT_REG_DWORD, nullptr, &count, &size))
+        return entries;
+    for (DWORD i = 0; i < count; ++i) {
+        wchar_t text[MAX_PATH] = {};
+        size = sizeof text;
+        const std::wstring name = L"Item" + std::to_wstring(i);
+        if (RegGetValueW(HKEY_CURRENT_USER, key.c_str(), name.c_str(), RRF_RT_REG_SZ, nullptr, text, &size))
+            break;
+        entries.push_back(Narrow(text));
+    }
+    return entries;
+}
+
+TEST_F(Win32Program, LettersTypedOnACheckBoxPressNoButtonAndAPathTypedAfterHinzufuegenIsAdded) {
+    // Three entries from an earlier run.
+    std::vector<std::string> entries = {"C:\\Daten\\a.pdf", "C:\\Daten\\b.pdf", "C:\\Daten\\c.pdf"};
+    const std::wstring listKey = std::wstring(kSettingsKey) + L"\\ListBox1_Items";
+    const DWORD count = 3;
+    ASSERT_EQ(RegSetKeyValueW(HKEY_CURRENT_USER, listKey.c_str(), L"Count", REG_DWORD, &count, sizeof count),
+              0);
+    for (DWORD i = 0; i < count; ++i) {
+        const std::wstring item = Wide(entries[i]);
+        ASSERT_EQ(
+            RegSetKeyValueW(HKEY_CURRENT_USER, listKey.c_str(), (L"Item" + std::to_wstring(i)).c_str(),
+                            REG_SZ, item.c_str(), static_cast<DWORD>((item.size() + 1) * sizeof(wchar_t))),
+            0);
+    }
+
+    Program program;
+    ASSERT_TRUE(program.started()) << GetLastError();
+    HWND main = program.shown(FormId::frmMain);
+    ASSERT_TRUE(main) << "the main window is shown";
+    HWND list = program.control(FormId::frmMain, "ListBox1");
+    ASSERT_TRUE(Eventually([&] { return ListItems(list) == entries; }));
+
+    HWND encoding = program.control(FormId::frmMain, "chkEnc");
+    Click(encoding);
+    ASSERT_TRUE(Eventually([&] { return Checked(encoding) && FocusOf(main) == encoding; }));
+    TypeAtFocus(main, "latin1");
+    // A click after the letters, in the queue's order: once it has cleared the box, the letters are done.
+    Click(encoding);
+    ASSERT_TRUE(Eventually([&] { return !Checked(encoding); }));
+    EXPECT_EQ(ListItems(list), entries) << "neither \"&Löschen\" nor \"&Alle Löschen\" was pressed";
+
+    Click(program.control(FormId::frmMain, "JvTransparentButton21"));
+    HWND dialog = program.shown(FormId::frmSelectFiles);
+    ASSERT_TRUE(dialog) << "the add-entry dialog is shown";
+    ASSERT_TRUE(
+        Eventually([&] { return FocusOf(main) != main && GetAncestor(FocusOf(main), GA_ROOT) == dialog; }));
+    const std::string typed = "C:\\Daten\\abc.pdf";
+    TypeAtFocus(main, typed);
+    PostMessageW(FocusOf(main), WM_KEYDOWN, VK_RETURN, 1);
+    entries.push_back(typed);
+    EXPECT_TRUE(Eventually([&] { return !IsWindowVisible(dialog); })) << "Enter added the entry";
+    EXPECT_TRUE(Eventually([&] { return ListItems(list) == entries; }));
+
+    EXPECT_EQ(program.close(), std::optional<DWORD>(0));
+    EXPECT_EQ(StoredEntries(), entries);
+}
+
 // The program as the setup installed it, run by the installer test (tests/windows/installer_test.sh) with
 // the Start menu's shortcut in QM_INSTALLED_SHORTCUT: with no settings and its own tool folders it converts
 // a PDF through its windows, and "&Hilfe" opens its manual.
@@ -481,6 +649,122 @@ TEST(Win32Installed, TheStartMenuEntryStartsAProgramThatConvertsAndOpensItsManua
         << "the manual's window";
     if (help) PostMessageW(help, WM_CLOSE, 0, 0);
     EXPECT_EQ(program.close(), std::optional<DWORD>(0));
+}
+
+// What a message box of the program says; empty when none is shown.
+std::string BoxText(const Program& program) {
+    std::string text;
+    if (HWND box = program.shownWindow(L"#32770"))
+        for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+            text += Text(child) + "\n";
+    return text;
+}
+
+// An entry through "&Hinzufügen", typed into its dialog, and "&OK".
+void AddEntry(const Program& program, const std::string& entry) {
+    HWND list = program.control(FormId::frmMain, "ListBox1");
+    const std::size_t before = ListItems(list).size();
+    Click(program.control(FormId::frmMain, "JvTransparentButton21"));
+    ASSERT_TRUE(program.shown(FormId::frmSelectFiles));
+    HWND field = program.control(FormId::frmSelectFiles, "edtFilename");
+    SendMessageW(field, EM_SETSEL, 0, -1);
+    Type(field, entry);
+    ASSERT_TRUE(Eventually([&] { return Text(field) == entry; }));
+    Click(program.control(FormId::frmSelectFiles, "btnOK"));
+    ASSERT_TRUE(Eventually([&] { return ListItems(list).size() == before + 1; }));
+}
+
+class Win32ProgramEnd : public ::testing::Test {
+  protected:
+    void SetUp() override { RemoveSettings(); }
+    void TearDown() override {
+        SetAccess(kListKey, L"D:(A;;KA;;;WD)");
+        RemoveSettings();
+    }
+};
+
+// Run in a Wine prefix of its own (tests/windows/in_own_prefix.sh): the end of the session ends every
+// program of the prefix that has a window.
+TEST_F(Win32ProgramEnd, LogOffKeepsTheChangesAndRemovesTheScriptFolder) {
+    if (!std::getenv("QM_OWN_PREFIX")) GTEST_SKIP() << "run in a prefix of its own";
+    testing::TempTree tools, data;
+    testing::CopyFileTo(testing::BuildFile("tests/windows/record_args.exe"), tools.path("record_args.exe"));
+    const std::string pdf = data.path("Bericht.pdf");
+    e2e::WriteTinyPdf(pdf, "Bericht");
+    // The options name a stand-in converter, and a Ghostscript that only has to exist.
+    tools.file("gs\\gs7.07\\bin\\GSWIN32C.EXE", "");
+    SetText("chkPDFto_Checked", "TRUE");
+    SetText("edtPDFto_Text", tools.path("record_args.exe"));
+    SetText("chkGS_Checked", "TRUE");
+    SetText("edtGS_Text", tools.path("gs\\gswin32c.exe"));
+    ASSERT_TRUE(ScriptFolders().empty());
+
+    Program program;
+    ASSERT_TRUE(program.started());
+    ASSERT_TRUE(program.shown(FormId::frmMain));
+    Tick(program, FormId::frmMain, "chkComplex");
+    AddEntry(program, pdf);
+    Click(program.control(FormId::frmMain, "JvTransparentButton24"));
+    HWND log = program.control(FormId::frmMain, "Memo1");
+    ASSERT_TRUE(Eventually([&] { return Text(log).find("Fertig") != std::string::npos; }))
+        << Text(log) << BoxText(program);
+    ASSERT_EQ(ScriptFolders().size(), 1u) << "the conversion made its script folder";
+
+    // Wine's log-off: WM_QUERYENDSESSION and WM_ENDSESSION to every window, then the programs end.
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION logOff{};
+    std::wstring commandLine = L"wineboot.exe --end-session --force --shutdown";
+    ASSERT_TRUE(CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                               &startup, &logOff));
+    EXPECT_EQ(WaitForSingleObject(logOff.hProcess, 60000), WAIT_OBJECT_0);
+    CloseHandle(logOff.hThread);
+    CloseHandle(logOff.hProcess);
+    program.end();
+
+    EXPECT_EQ(StoredText(kSettingsKey, "chkComplex_Checked"), std::optional<std::string>("TRUE"));
+    EXPECT_EQ(StoredNumber(kListKey, "Count"), std::optional<DWORD>(1));
+    EXPECT_EQ(StoredText(kListKey, "Item0"), std::optional<std::string>(pdf));
+    EXPECT_EQ(ScriptFolders(), std::vector<std::string>{});
+}
+
+// The list's sub-key read-only: the save writes the values before the list, stops there and says so.
+TEST_F(Win32ProgramEnd, ASaveThatCannotWriteTheListKeepsTheValuesBeforeIt) {
+    ASSERT_TRUE(SetAccess(kListKey, L"D:(A;;KR;;;WD)(A;;SD;;;WD)(A;;WD;;;WD)(A;;RC;;;WD)"));
+    {
+        HKEY list = nullptr;
+        ASSERT_NE(RegOpenKeyExW(HKEY_CURRENT_USER, kListKey, 0, KEY_SET_VALUE, &list), ERROR_SUCCESS)
+            << "the registry enforces the key's access";
+    }
+    Program program;
+    ASSERT_TRUE(program.started());
+    HWND main = program.shown(FormId::frmMain);
+    ASSERT_TRUE(main);
+    Tick(program, FormId::frmMain, "chkComplex");  // written before the list
+    Tick(program, FormId::frmMain, "chkSubDirs");  // after it
+    AddEntry(program, "C:\\Daten\\Bericht.pdf");
+    PostMessageW(main, WM_SYSCOMMAND, SC_CLOSE, 0);
+
+    HWND box = nullptr;
+    ASSERT_TRUE(Eventually([&] { return (box = program.shownWindow(L"#32770")) != nullptr; }))
+        << "the error is shown";
+    std::string message;
+    HWND ok = nullptr;
+    for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        if (GetDlgCtrlID(child) == IDOK) ok = child;
+        if (Text(child).find("Einstellungen") != std::string::npos) message = Text(child);
+    }
+    EXPECT_EQ(message.rfind("Die Einstellungen können nicht gespeichert werden.\n", 0), 0u) << message;
+    EXPECT_NE(message.find("ListBox1_Items"), std::string::npos) << message;
+    ASSERT_TRUE(ok);
+    Click(ok);
+    EXPECT_TRUE(Eventually([&] { return program.ended(); })) << "the program ends as the close asked";
+
+    EXPECT_EQ(StoredText(kSettingsKey, "chkComplex_Checked"), std::optional<std::string>("TRUE"));
+    EXPECT_TRUE(StoredText(kSettingsKey, "edtZoom_Text").has_value());
+    EXPECT_EQ(StoredText(kSettingsKey, "chkSubDirs_Checked"), std::nullopt);
+    EXPECT_EQ(StoredText(kSettingsKey, "edtOutDir_Text"), std::nullopt);
+    EXPECT_EQ(StoredNumber(kListKey, "Count"), std::nullopt);
 }
 
 }  // namespace

@@ -269,6 +269,21 @@ TEST_F(MainWindow, CloseWhileIdleGoesAheadAtOnce) {
     EXPECT_EQ(actions.done, Lines{"end"});
 }
 
+// "A&bbrechen" cancels a running press; with none running it changes nothing the user could see.
+TEST_F(MainWindow, CancelActsOnlyWhileAPressRuns) {
+    logic.CancelClicked(roles);
+    EXPECT_FALSE(state.CancelRequested);
+    EXPECT_EQ(status.text, "before");
+    EXPECT_TRUE(buttons.cancelOn);
+    EXPECT_EQ(waiting.shown, 0);
+
+    logic.JvTransparentButton24Click([&] { logic.CancelClicked(roles); });
+    EXPECT_TRUE(state.CancelRequested);
+    EXPECT_EQ(status.text, "Abbrechen. Bitte warten....");
+    EXPECT_FALSE(buttons.cancelOn);
+    EXPECT_EQ(waiting.shown, 1);
+}
+
 TEST_F(MainWindow, CloseDuringAPressEndsTheProgramWhenThePressReturns) {
     bool closeWentAhead = true, secondWentAhead = true;
     logic.JvTransparentButton24Click([&] {

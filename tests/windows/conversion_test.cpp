@@ -14,6 +14,7 @@
 #include "platform/queue_ui_thread.h"
 #include "platform/runtime_folder.h"
 #include "platform/windows_text.h"
+#include "windows_program.h"
 #include "windows_support.h"
 
 namespace qm {
@@ -21,15 +22,6 @@ namespace {
 
 using namespace testing;
 using Lines = std::vector<std::string>;
-
-// One program's conversion as the program has it on Windows, its scripts in the user's temporary folder.
-struct WindowsProgram : ConvertingProgram {
-    WindowsProgram(QueueUiThread& thread, const std::string& tools)
-        : ConvertingProgram(
-              thread, WindowsProfile(), tools, [] { return PrivateRuntimeFolder(); },
-              [](const std::string& name) { return EnvironmentVariable(name); },
-              [] { return EnvironmentVariable("PATH"); }) {}
-};
 
 // The tool folders with the stand-in as the converter; what it receives lands in record.txt.
 struct StandInTools {

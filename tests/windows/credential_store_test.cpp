@@ -57,17 +57,54 @@ TEST_F(CredentialStore, StoresLooksUpReplacesAndClears) {
 }
 
 TEST_F(CredentialStore, EntryIsAGenericCredentialNamedForKeyAndValue) {
-    service_.store(kOwner, "Ümlaut", "Quillmere test");
+    service_.store(kOwner, "ä€", "Quillmere test");
     PCREDENTIALW credential = nullptr;
     ASSERT_TRUE(::CredReadW(Wide(path_ + "\\edtOwner_Text").c_str(), CRED_TYPE_GENERIC, 0, &credential))
         << ::GetLastError();
     EXPECT_EQ(credential->Persist, static_cast<DWORD>(CRED_PERSIST_LOCAL_MACHINE));
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(credential->CredentialBlob),
                           credential->CredentialBlobSize),
-              "\xC3\x9Cmlaut")
-        << "the secret's UTF-8 bytes, without a NUL";
+              std::string("\xE4\x00\xAC\x20", 4))
+        << "the secret's UTF-16LE units, without a NUL, as Windows' own tools write it";
     ::CredFree(credential);
+    EXPECT_EQ(service_.lookup(kOwner).secret, "ä€");
 }
+
+// A credential as another writer left it: cmdkey and the Credential Manager's window write UTF-16LE,
+// earlier versions of the program UTF-8.
+struct BlobCase {
+    const char* name;
+    std::string blob;
+    std::string secret;
+};
+
+class CredentialBlobs : public CredentialStore, public ::testing::WithParamInterface<BlobCase> {};
+
+TEST_P(CredentialBlobs, ReadWhole) {
+    std::wstring target = Wide(path_ + "\\" + kUser);
+    std::string blob = GetParam().blob;
+    CREDENTIALW credential{};
+    credential.Type = CRED_TYPE_GENERIC;
+    credential.TargetName = target.data();
+    credential.CredentialBlobSize = static_cast<DWORD>(blob.size());
+    credential.CredentialBlob = reinterpret_cast<BYTE*>(blob.data());
+    credential.Persist = CRED_PERSIST_LOCAL_MACHINE;
+    ASSERT_TRUE(::CredWriteW(&credential, 0)) << ::GetLastError();
+
+    const SecretLookup found = service_.lookup(kUser);
+    EXPECT_EQ(found.status, SecretLookup::Status::Found) << found.error;
+    EXPECT_EQ(found.secret, GetParam().secret);
+}
+
+const BlobCase kBlobs[] = {
+    {"utf16_as_cmdkey_writes_it", std::string("g\0e\0h\0e\0i\0m\0", 12), "geheim"},
+    {"utf16_outside_latin1", std::string("\xE4\x00\xAC\x20\x3D\xD8\x00\xDE", 8), "ä€😀"},
+    {"utf8_of_an_earlier_version", "Geheim \"mit\" \xC3\x9Cmlaut \xE2\x82\xAC", "Geheim \"mit\" Ümlaut €"},
+    {"utf8_of_even_length", "ab\xC3\xA4", "abä"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Writers, CredentialBlobs, ::testing::ValuesIn(kBlobs),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The names and bytes of everything below `key`.
 void CollectEverything(SettingsKey& key, std::string& out) {

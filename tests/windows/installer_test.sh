@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The setup program under Wine, in a prefix of its own: it installs silently, the program and its tools,
-# manual, Start-menu entry and "Apps" entry are in place; the program started through the Start menu
-# converts and opens its manual (the Win32Installed test); an upgrade keeps the user's settings; the
-# uninstaller removes every installed file and leaves the user's settings.
+# manual, Start-menu entry and "Apps" entry (with its size) are in place, and the program names its version;
+# the program started through the Start menu converts and opens its manual (the Win32Installed test); an
+# upgrade keeps the user's settings; the setup's pages, clicked through, show the licence and start the
+# program through the shell (Win32Setup); the uninstaller removes every installed file and leaves the
+# user's settings; nothing is left in the temporary folders.
 #   installer_test.sh SETUP.exe TEST_PROGRAM.exe
 set -euo pipefail
 setup=${1:?usage: installer_test.sh SETUP.exe TEST_PROGRAM.exe}
@@ -18,6 +20,12 @@ fail() {
   exit 1
 }
 wine --init
+windows_path() { printf 'Z:%s' "${1//\//\\}"; }
+# What the temporary folders hold before the setup's first start.
+temporary() {
+  (cd "$prefix/drive_c" && find users/*/Temp windows/temp -mindepth 1 2>/dev/null | sort)
+}
+temporary_before=$(temporary)
 
 wine "$setup" /S || fail "the setup ended with status $?"
 /usr/lib/wine/wineserver -w
@@ -35,6 +43,16 @@ for value in DisplayName DisplayVersion Publisher DisplayIcon UninstallString; d
   grep -q "$value" <<<"$entry" || fail "the Apps entry has no $value"
 done
 grep -q 'Publisher.*Kestrova' <<<"$entry" || fail "the Apps entry names another publisher"
+# The size "Apps" shows, in KiB: near what the installed files take.
+size=$(sed -n 's/.*EstimatedSize[[:space:]]*REG_DWORD[[:space:]]*0x\([0-9a-fA-F]*\).*/\1/p' <<<"$entry")
+[ -n "$size" ] || fail "the Apps entry has no EstimatedSize"
+size=$((16#$size))
+taken=$(($(du -s --apparent-size --block-size=1 "$program" | cut -f1) / 1024))
+if [ "$size" -lt $((taken * 9 / 10)) ] || [ "$size" -gt $((taken * 11 / 10)) ]; then
+  fail "the Apps entry's size is $size KiB, the installed files take $taken KiB"
+fi
+QM_INSTALLED_PROGRAM='C:\Program Files\Quillmere\quillmere.exe' \
+  wine "$tests" --gtest_filter='Win32VersionInfo.*' || fail "the installed program's version resource"
 
 QM_INSTALLED_SHORTCUT='C:\ProgramData\Microsoft\Windows\Start Menu\Programs\Quillmere.lnk' \
   wine "$tests" --gtest_filter='Win32Installed.*' || fail "the installed program did not convert or help"
@@ -48,6 +66,14 @@ wine "$setup" /S || fail "the setup over the installed program ended with status
 [ "$(wine reg query 'HKCU\Software\Kestrova\Quillmere' /s | tr -d '\r')" = "$settings" ] ||
   fail "the upgrade changed the user's settings"
 
+# The setup once more, its pages clicked through as a user does.
+QM_SETUP_PROGRAM=$(windows_path "$(realpath "$setup")") \
+  QM_SETUP_LICENCE=$(windows_path "$root/packaging/windows/lizenz.txt") \
+  wine "$tests" --gtest_filter='Win32Setup.*' || fail "the setup's pages"
+/usr/lib/wine/wineserver -w
+left=$(comm -13 <(printf '%s\n' "$temporary_before") <(temporary))
+[ -z "$left" ] || fail "the setup left in the temporary folders: $(head -5 <<<"$left" | tr '\n' ' ')"
+
 wine "$program/uninstall.exe" /S || fail "the uninstaller ended with status $?"
 /usr/lib/wine/wineserver -w
 for _ in $(seq 50); do [ -e "$program/uninstall.exe" ] || break; sleep 0.2; done
@@ -55,4 +81,12 @@ for _ in $(seq 50); do [ -e "$program/uninstall.exe" ] || break; sleep 0.2; done
 [ ! -e "$shortcut" ] || fail "the Start-menu entry is still there"
 wine reg query "$apps" >/dev/null 2>&1 && fail "the Apps entry is still there"
 wine reg query 'HKCU\Software\Kestrova\Quillmere' >/dev/null 2>&1 || fail "the user's settings went with it"
+# The uninstaller runs from a copy of itself in a folder of its own, as every NSIS uninstaller does: the copy
+# goes at its end, the folder it runs from stays, empty. Nothing else is left.
+left=$(comm -13 <(printf '%s\n' "$temporary_before") <(temporary))
+while read -r entry; do
+  [ -z "$entry" ] || { [[ $(basename "$entry") == '~nsu'*.tmp ]] && [ -d "$prefix/drive_c/$entry" ] &&
+    [ -z "$(ls -A "$prefix/drive_c/$entry")" ]; } ||
+    fail "the uninstaller left in the temporary folders: $entry"
+done <<<"$left"
 echo "installer test: passed"

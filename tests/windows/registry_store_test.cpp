@@ -346,7 +346,9 @@ TEST_P(WindowsRegistryDamaged, ReadsSafelyAndStaysUntouched) {
 INSTANTIATE_TEST_SUITE_P(Values, WindowsRegistryDamaged, ::testing::ValuesIn(kDamagedCases),
                          [](const auto& info) { return std::string(info.param.label); });
 
-TEST_F(WindowsRegistry, FailedCommitIsUndoneAndCarriesTheSystemsMessage) {
+// The commit writes the changes in the order they were made and stops at the first that fails; what came
+// before it stays, as a save that stops at a value keeps what it wrote.
+TEST_F(WindowsRegistry, FailedCommitKeepsWhatCameBeforeAndCarriesTheSystemsMessage) {
     own_.set("chkZoom_Checked", MakeTextValue("TRUE"));
     own_.set("Count", MakeIntegerValue(2), kList);
 
@@ -354,10 +356,10 @@ TEST_F(WindowsRegistry, FailedCommitIsUndoneAndCarriesTheSystemsMessage) {
     const auto key = batch->openKey(own_.path(), false);
     ASSERT_TRUE(key);
     key->writeText("chkZoom_Checked", "FALSE");
-    key->writeText("edtZoom_Text", "1.5");
     key->deleteSubKey(kList);
     // Longer than the registry allows a key's name: its creation fails at the commit.
     key->openSubKey(std::string(300, 'k'), true);
+    key->writeText("edtZoom_Text", "1.5");
     try {
         batch->commit();
         ADD_FAILURE() << "the commit succeeded";
@@ -365,18 +367,9 @@ TEST_F(WindowsRegistry, FailedCommitIsUndoneAndCarriesTheSystemsMessage) {
         EXPECT_THAT(e.what(), ::testing::StartsWith("Die Einstellungen können nicht gespeichert werden.\n"));
         EXPECT_THAT(e.what(), ::testing::HasSubstr(SystemMessage(ERROR_INVALID_PARAMETER)));
     }
-    EXPECT_EQ(own_.get("chkZoom_Checked"), StoredText(u"TRUE"));
+    EXPECT_EQ(own_.get("chkZoom_Checked"), StoredText(u"FALSE"));
+    EXPECT_FALSE(own_.exists(kList));
     EXPECT_FALSE(own_.get("edtZoom_Text"));
-    EXPECT_EQ(own_.get("Count", kList), MakeIntegerValue(2));
-}
-
-TEST_F(WindowsRegistry, FailedFirstCommitLeavesNoKey) {
-    auto batch = store_.begin();
-    const auto key = batch->openKey(own_.path(), true);
-    key->writeText("edtZoom_Text", "1.5");
-    key->openSubKey(std::string(300, 'k'), true);
-    EXPECT_THROW(batch->commit(), KeyStoreError);
-    EXPECT_FALSE(own_.exists());
 }
 
 TEST_F(WindowsRegistry, MissingKeyIsCreatedOnlyByACommit) {

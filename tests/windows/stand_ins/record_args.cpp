@@ -46,8 +46,9 @@ int main() {
         ::Sleep(static_cast<DWORD>(std::stoul(args[2])));
         return 0;
     }
-    std::wstring record(MAX_PATH, L'\0');
-    record.resize(::GetModuleFileNameW(nullptr, record.data(), MAX_PATH));
+    // Also from a folder deeper than MAX_PATH.
+    std::wstring record(32768, L'\0');
+    record.resize(::GetModuleFileNameW(nullptr, record.data(), static_cast<DWORD>(record.size())));
     record.resize(record.find_last_of(L'\\') + 1);
     record += L"record.txt";
     // Runs at once append one after the other.

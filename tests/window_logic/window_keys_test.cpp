@@ -1,0 +1,57 @@
+// The keys the windows answer beyond their controls: F1, Esc, and Alt with a flat button's letter.
+
+#include "window_logic/window_keys.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string_view>
+
+namespace qm {
+namespace {
+
+TEST(WindowKeys, F1OpensTheManualEverywhereAndEscClosesOnlyTheAddEntryAndTheInfoDialog) {
+    struct Case {
+        FormId form;
+        KeyCommand escape;
+    };
+    for (const Case& c :
+         {Case{FormId::frmMain, KeyCommand::None}, Case{FormId::frmSelectFiles, KeyCommand::CloseWindow},
+          Case{FormId::frmOptions, KeyCommand::None}, Case{FormId::frmInfo, KeyCommand::CloseWindow},
+          Case{FormId::formTerminate, KeyCommand::None}}) {
+        SCOPED_TRACE(LayoutOf(c.form).name);
+        EXPECT_EQ(CommandForKey(c.form, WindowKey::F1), KeyCommand::OpenManual);
+        EXPECT_EQ(CommandForKey(c.form, WindowKey::Escape), c.escape);
+    }
+}
+
+TEST(WindowKeys, AnAmpersandUnderlinesTheLetterAfterIt) {
+    struct Case {
+        std::string_view caption;
+        std::optional<char32_t> letter;
+    };
+    for (const Case& c : {Case{"&Hinzufügen", U'h'}, Case{"A&bbrechen", U'b'},
+                          Case{"Log zeigen", std::nullopt}, Case{"Glyph & Cog", std::nullopt},
+                          Case{"a&&b &Zu", U'z'}, Case{"&Übernehmen", U'ü'}, Case{"Ende&", std::nullopt}}) {
+        EXPECT_EQ(UnderlinedLetter(c.caption), c.letter) << c.caption;
+    }
+}
+
+TEST(WindowKeys, AltAndALetterPressTheMainWindowsFlatButtonThatUnderlinesIt) {
+    struct Case {
+        char32_t letter;
+        std::optional<std::string_view> button;
+    };
+    for (const Case& c :
+         {Case{U'h', "JvTransparentButton21"}, Case{U'H', "JvTransparentButton21"},
+          Case{U'l', "JvTransparentButton22"}, Case{U'a', "JvTransparentButton23"},
+          Case{U'b', "JvTransparentButton26"}, Case{U'k', "JvTransparentButton24"},
+          Case{U'o', "JvTransparentButton25"}, Case{U'z', std::nullopt}, Case{U'g', std::nullopt}}) {
+        EXPECT_EQ(FlatButtonForAltLetter(FormId::frmMain, c.letter), c.button) << static_cast<char>(c.letter);
+    }
+    // The dialogs' letters are their push buttons', which the toolkit presses itself.
+    EXPECT_EQ(FlatButtonForAltLetter(FormId::frmSelectFiles, U'o'), std::nullopt);
+}
+
+}  // namespace
+}  // namespace qm
