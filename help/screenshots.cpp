@@ -83,7 +83,7 @@ void LogAtTheEnd(TfrmMain& main) {
     WindowLog log(main);
     qm::AppendEndBanner(log);
     const std::vector<std::string> summary =
-        qm::PressSummary({.ended = 2, .failures = {{1, kLocked}}}, false);
+        qm::PressSummary({.converted = 1, .unconverted = {{1, kLocked}}}, false);
     for (const std::string& line : summary) log.append(line);
     main.Memo1->flush();
     main.Memo1->verticalScrollBar()->setValue(main.Memo1->verticalScrollBar()->maximum());

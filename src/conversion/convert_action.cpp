@@ -38,13 +38,25 @@ std::string StemBesidePdf(const std::string& file) {
 }  // namespace
 
 std::vector<std::string> PressSummary(const PressTally& tally, bool cancelled) {
-    if (tally.ended == 0) return {};
+    std::size_t failed = 0;
+    for (const PressTally::Unconverted& file : tally.unconverted) failed += file.exitCode.has_value();
+    const std::size_t interrupted = tally.unconverted.size() - failed;
+    if (tally.converted == 0 && tally.unconverted.empty()) return {};
     std::string first = cancelled ? kCancelled : kDone;
-    first += std::to_string(tally.ended) + (tally.ended == 1 ? " Datei" : " Dateien") + " umgewandelt";
-    if (!tally.failures.empty()) first += ", " + std::to_string(tally.failures.size()) + " mit Fehler";
+    if (tally.converted == 0)
+        first += "keine Datei";
+    else
+        first += std::to_string(tally.converted) + (tally.converted == 1 ? " Datei" : " Dateien");
+    first += " umgewandelt";
+    if (failed > 0) first += ", " + std::to_string(failed) + " mit Fehler";
+    if (interrupted > 0) first += ", " + std::to_string(interrupted) + " unterbrochen";
     std::vector<std::string> lines{first};
-    for (const PressTally::Failure& failure : tally.failures)
-        lines.push_back("Fehler (" + std::to_string(failure.exitCode) + "): " + failure.file);
+    for (const PressTally::Unconverted& file : tally.unconverted) {
+        if (file.exitCode)
+            lines.push_back("Fehler (" + std::to_string(*file.exitCode) + "): " + file.file);
+        else
+            lines.push_back("Unterbrochen: " + file.file);
+    }
     return lines;
 }
 
@@ -268,20 +280,38 @@ bool ConvertAction::ConvertFile(const std::string& file) {
     // While several runs go at once a file's lines are gathered, so that two files' lines never mix.
     const auto lines = std::make_shared<FileLog>(roles_.log, jobs > 1);
     lines->append(file);
-    if (!plan.folderToMake.empty() && !FolderExists(plan.folderToMake) && !CreateFolder(plan.folderToMake)) {
-        lines->flush();
-        roles_.messageBox.showError("Konnte Verzeichnis " + plan.folderToMake + " nicht anlegen. Abbruch.");
-        return false;
+    // The folder this file's run made, if any: taken away again when the run fails having written nothing.
+    std::string madeFolder;
+    if (!plan.folderToMake.empty() && !FolderExists(plan.folderToMake)) {
+        if (!CreateFolder(plan.folderToMake)) {
+            lines->flush();
+            roles_.messageBox.showError("Konnte Verzeichnis " + plan.folderToMake +
+                                        " nicht anlegen. Abbruch.");
+            return false;
+        }
+        madeFolder = plan.folderToMake;
     }
     // A later file of the press with the same output writes over the earlier one's.
     if (!outputs_.insert(plan.key).second) lines->append(kOverwritten + plan.written + kOverwrittenEnd);
     const std::string pdfArg = QuotePath(profile_, file);
     state.FileArgs = plan.outputPath.empty() ? pdfArg : pdfArg + " " + QuotePath(profile_, plan.outputPath);
-    runStep.Run(state, FileRun{plan.key, lines, [tally = tally_, file](std::optional<int> exitCode) {
-                                   ++tally->ended;
-                                   if (exitCode && *exitCode != 0)
-                                       tally->failures.push_back({*exitCode, file});
-                               }});
+    const auto ended = [tally = tally_, file, madeFolder](std::optional<int> exitCode) {
+        if (exitCode == 0) {
+            ++tally->converted;
+            return;
+        }
+        tally->unconverted.push_back({exitCode, file});
+        // Only a run with an exit code is over: after a close request the converter may still be writing.
+        // A folder that holds anything stays.
+        if (exitCode && !madeFolder.empty()) (void)RemoveEmptyFolder(madeFolder);
+    };
+    try {
+        runStep.Run(state, FileRun{plan.key, lines, ended});
+    } catch (...) {
+        // No run started: nothing was written into the new folder.
+        if (!madeFolder.empty()) (void)RemoveEmptyFolder(madeFolder);
+        throw;
+    }
     return true;
 }
 

@@ -49,19 +49,20 @@ struct ConvertRoles {
     StatusLine& status;
 };
 
-// How the runs of one press ended: the number that ended, and the files whose exit code was not 0, in
-// the order they ended.
+// How the runs of one press ended: the number that ended with exit code 0, and the other files in the
+// order their runs ended.
 struct PressTally {
-    struct Failure {
-        int exitCode;
+    struct Unconverted {
+        std::optional<int> exitCode;  // nullopt: the close request ended the run, no exit code tells
         std::string file;
     };
-    int ended = 0;
-    std::vector<Failure> failures;
+    int converted = 0;
+    std::vector<Unconverted> unconverted;
 };
 
-// The lines that close a press in the log: "Fertig: ..." (or "Abgebrochen: ..." after a cancel), then one
-// line for each failed file. None when no run ended.
+// The lines that close a press in the log: "Fertig: ..." (or "Abgebrochen: ..." after a cancel) with the
+// converted, failed and interrupted files counted apart, then one line for each file not converted. None
+// when no run ended.
 std::vector<std::string> PressSummary(const PressTally& tally, bool cancelled);
 
 // Where one file's output goes, read from the settings as the file begins.

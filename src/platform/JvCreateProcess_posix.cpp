@@ -176,8 +176,9 @@ int OsReap(OsRun& run) {
     return Reap(run.child);
 }
 
-bool OsEndedOnCloseRequest(const OsRun&, int exitCode) {
-    return exitCode == 128 + SIGTERM;
+bool OsEndedOnCloseRequest(const OsRun& run, int) {
+    // The signal itself, not the code 143 that a converter may also exit with.
+    return run.child.endSignal == SIGTERM;
 }
 
 void OsLetGo(OsRun& run) {

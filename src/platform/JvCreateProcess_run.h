@@ -88,7 +88,7 @@ pid_t OsProcessId(const OsRun& run);
 void OsCloseRequest(OsRun& run);
 // The process's exit code once it has ended; its handles are let go. Throws OsError.
 int OsReap(OsRun& run);
-// The exit code says the close request ended the process.
+// The close request itself ended the process (after OsReap), not an exit of the process's own.
 bool OsEndedOnCloseRequest(const OsRun& run, int exitCode);
 // The component is gone: a process that has ended is let go of, one still going is left running.
 void OsLetGo(OsRun& run);

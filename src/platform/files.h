@@ -1,6 +1,6 @@
 #pragma once
 // The file-system and environment calls of the conversion: existence tests, listing a folder, creating
-// one folder, the program's own path and the program's environment variables.
+// and removing one folder, the program's own path and the program's environment variables.
 
 #include <compare>
 #include <cstdint>
@@ -51,6 +51,9 @@ bool CreateFolder(const std::string& path);
 
 // Removes a file; false when it cannot be removed (or is missing).
 bool RemoveFile(const std::string& path);
+
+// Removes a folder only if it is empty; false when it holds anything, is missing or cannot be removed.
+bool RemoveEmptyFolder(const std::string& path);
 
 // The program's own executable, symbolic links resolved. Throws OsError when it cannot be read.
 std::string OwnExecutablePath();

@@ -91,6 +91,10 @@ bool RemoveFile(const std::string& path) {
     return ::unlink(path.c_str()) == 0;
 }
 
+bool RemoveEmptyFolder(const std::string& path) {
+    return !path.empty() && ::rmdir(path.c_str()) == 0;
+}
+
 std::string OwnExecutablePath() {
     char* resolved = ::realpath("/proc/self/exe", nullptr);
     if (!resolved) ThrowLastOsError("/proc/self/exe");

@@ -134,6 +134,10 @@ bool RemoveFile(const std::string& path) {
     return ::DeleteFileW(Wide(path).c_str()) != 0;
 }
 
+bool RemoveEmptyFolder(const std::string& path) {
+    return !path.empty() && ::RemoveDirectoryW(Wide(path).c_str()) != 0;
+}
+
 std::string OwnExecutablePath() {
     std::wstring buffer(1024, L'\0');
     for (;;) {

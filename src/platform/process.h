@@ -60,6 +60,8 @@ struct Child {
     Fd pidfd;  // readable once the child has ended; signals go through it
     // Where the system has no pidfds, `pidfd` is a stand-in that only tells the end, and signals go by pid.
     bool signalByPid = false;
+    // After Reap: the signal that ended the child, 0 when it exited (also with a code above 128).
+    int endSignal = 0;
 };
 
 // Starts the child; throws OsError (errno and the system's message) when it cannot be started, an

@@ -270,6 +270,7 @@ int Reap(Child& child) {
     child.pid = -1;
     child.pidfd.reset();
     child.signalByPid = false;
+    child.endSignal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     if (WIFEXITED(status)) return WEXITSTATUS(status);
     if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
     return status;

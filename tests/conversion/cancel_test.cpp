@@ -28,6 +28,7 @@ using testing::FakeMessageBox;
 using testing::FakeSettings;
 using testing::Journal;
 using testing::TempTree;
+using Lines = std::vector<std::string>;
 
 namespace fs = std::filesystem;
 
@@ -243,8 +244,11 @@ TEST_F(CancelDuringPress, RunningConverterFinishesAndLaterEntriesAreSkipped) {
     for (const std::string& later : {entries.items[1], entries.items[2]}) EXPECT_EQ(Count(later), 0u);
     EXPECT_TRUE(buttons.cancelEnabled) << "the end of the run enables Cancel again";
     EXPECT_TRUE(buttons.convertEnabled);
-    EXPECT_EQ(journal.lines.back(), "Abgebrochen: 1 Datei umgewandelt");
-    EXPECT_EQ(status.current, "Abgebrochen: 1 Datei umgewandelt") << "the summary replaces the cancel's text";
+    // The close request ended the interpreter: no exit code tells how the converter fared.
+    EXPECT_EQ(Lines(journal.lines.end() - 2, journal.lines.end()),
+              (Lines{"Abgebrochen: keine Datei umgewandelt, 1 unterbrochen", "Unterbrochen: " + a}));
+    EXPECT_EQ(status.current, "Abgebrochen: keine Datei umgewandelt, 1 unterbrochen")
+        << "the summary replaces the cancel's text";
     // The cancel stopped the animation; the press's end reset and stopped it.
     EXPECT_EQ(steps.seen.back(), "progress stop");
     dialog.tick();
@@ -264,7 +268,8 @@ TEST_F(CancelDuringPress, CancelInsideAFolderEntryStartsNoFurtherFileOfIt) {
     EXPECT_EQ(Count("converted " + first), 1u);
     EXPECT_EQ(Count("Konvertierung beendet"), 1u) << "no further file of the entry starts";
     EXPECT_EQ(Count(entries.items[1]), 0u);
-    EXPECT_EQ(journal.lines.back(), "Abgebrochen: 1 Datei umgewandelt");
+    EXPECT_EQ(Lines(journal.lines.end() - 2, journal.lines.end()),
+              (Lines{"Abgebrochen: keine Datei umgewandelt, 1 unterbrochen", "Unterbrochen: " + first}));
 }
 
 TEST_F(CancelDuringPress, ClosingEndsTheProgramOnlyAfterThePressHasReturned) {

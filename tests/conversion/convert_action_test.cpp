@@ -6,6 +6,7 @@
 #include <array>
 #include <filesystem>
 #include <functional>
+#include <optional>
 
 #include "conversion/conversion_error.h"
 #include "convert_fixture.h"
@@ -415,14 +416,38 @@ const std::array kSummaries = {
     SummaryCase{"one_file", {1, {}}, false, {"Fertig: 1 Datei umgewandelt"}},
     SummaryCase{"several_files", {3, {}}, false, {"Fertig: 3 Dateien umgewandelt"}},
     SummaryCase{"failures_in_the_order_they_ended",
-                {3, {{1, "/in/kaputt.pdf"}, {3, "/in/zu.pdf"}}},
+                {1, {{1, "/in/kaputt.pdf"}, {3, "/in/zu.pdf"}}},
                 false,
-                {"Fertig: 3 Dateien umgewandelt, 2 mit Fehler", "Fehler (1): /in/kaputt.pdf",
+                {"Fertig: 1 Datei umgewandelt, 2 mit Fehler", "Fehler (1): /in/kaputt.pdf",
                  "Fehler (3): /in/zu.pdf"}},
-    SummaryCase{"cancelled",
+    SummaryCase{"only_a_failed_file",
+                {0, {{1, "/in/zu.pdf"}}},
+                false,
+                {"Fertig: keine Datei umgewandelt, 1 mit Fehler", "Fehler (1): /in/zu.pdf"}},
+    SummaryCase{"cancelled_with_every_run_converted", {2, {}}, true, {"Abgebrochen: 2 Dateien umgewandelt"}},
+    SummaryCase{"cancelled_with_a_failure",
                 {1, {{99, "/a.pdf"}}},
                 true,
                 {"Abgebrochen: 1 Datei umgewandelt, 1 mit Fehler", "Fehler (99): /a.pdf"}},
+    SummaryCase{"only_an_interrupted_file",
+                {0, {{std::nullopt, "/a.pdf"}}},
+                true,
+                {"Abgebrochen: keine Datei umgewandelt, 1 unterbrochen", "Unterbrochen: /a.pdf"}},
+    SummaryCase{
+        "interrupted_without_a_failure",
+        {1, {{std::nullopt, "/b.pdf"}, {std::nullopt, "/c.pdf"}}},
+        true,
+        {"Abgebrochen: 1 Datei umgewandelt, 2 unterbrochen", "Unterbrochen: /b.pdf", "Unterbrochen: /c.pdf"}},
+    SummaryCase{"all_three_in_the_order_they_ended",
+                {2, {{std::nullopt, "/b.pdf"}, {2, "/c.pdf"}, {std::nullopt, "/d.pdf"}}},
+                true,
+                {"Abgebrochen: 2 Dateien umgewandelt, 1 mit Fehler, 2 unterbrochen", "Unterbrochen: /b.pdf",
+                 "Fehler (2): /c.pdf", "Unterbrochen: /d.pdf"}},
+    SummaryCase{"failed_and_interrupted_none_converted",
+                {0, {{1, "/a.pdf"}, {std::nullopt, "/b.pdf"}}},
+                true,
+                {"Abgebrochen: keine Datei umgewandelt, 1 mit Fehler, 1 unterbrochen", "Fehler (1): /a.pdf",
+                 "Unterbrochen: /b.pdf"}},
 };
 
 class Summary : public ::testing::TestWithParam<SummaryCase> {};
@@ -434,16 +459,17 @@ TEST_P(Summary, Lines) {
 INSTANTIATE_TEST_SUITE_P(Presses, Summary, ::testing::ValuesIn(kSummaries),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Failed runs are counted as they end and summed up after the last end banner; the status line shows the
-// first line.
-TEST_F(ConvertPress, SummaryAfterTheLastRunNamesTheFailedFiles) {
-    entries.items = {data.file("a.pdf"), data.file("kaputt.pdf"), data.file("c.pdf")};
-    run.during = [this](std::size_t runs) { run.exitCode = runs == 2 ? 1 : 0; };
+// Runs are counted as they end, by how they ended, and summed up after the last end banner; the status
+// line shows the first line.
+TEST_F(ConvertPress, SummaryAfterTheLastRunCountsEachFileByHowItsRunEnded) {
+    entries.items = {data.file("a.pdf"), data.file("kaputt.pdf"), data.file("b.pdf"), data.file("c.pdf")};
+    const std::array<std::optional<int>, 4> ends{0, 1, std::nullopt, 0};
+    run.during = [this, &ends](std::size_t runs) { run.exitCode = ends.at(runs - 1); };
     action().Press();
-    EXPECT_EQ(
-        Lines(journal.lines.end() - 2, journal.lines.end()),
-        (Lines{"Fertig: 3 Dateien umgewandelt, 1 mit Fehler", "Fehler (1): " + data.path("kaputt.pdf")}));
-    EXPECT_EQ(status.text, "Fertig: 3 Dateien umgewandelt, 1 mit Fehler");
+    EXPECT_EQ(Lines(journal.lines.end() - 3, journal.lines.end()),
+              (Lines{"Fertig: 2 Dateien umgewandelt, 1 mit Fehler, 1 unterbrochen",
+                     "Fehler (1): " + data.path("kaputt.pdf"), "Unterbrochen: " + data.path("b.pdf")}));
+    EXPECT_EQ(status.text, "Fertig: 2 Dateien umgewandelt, 1 mit Fehler, 1 unterbrochen");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -127,12 +128,13 @@ struct FakeRoles {
 };
 
 // Records what the run step would see for each file; `during` runs inside the step, as the window's
-// handlers can while a run waits. Runs go one at a time and end at once with `exitCode`.
+// handlers can while a run waits. Runs go one at a time and end at once with `exitCode` (nullopt: ended by
+// a close request).
 struct RecordingRunStep : RunStep {
     std::vector<ConversionState> seen;
     std::vector<std::string> outputs;
     std::function<void(std::size_t run)> during;
-    int exitCode = 0;
+    std::optional<int> exitCode = 0;
     int finished = 0;
     int WaitForFreeRun() override { return 1; }
     void WaitForOutput(const std::string&) override {}

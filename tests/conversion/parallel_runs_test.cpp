@@ -178,10 +178,12 @@ TEST_F(TsanParallelRuns, ConvertStaysDisabledUntilTheLastRunOfThePressHasEnded) 
 
 TEST_F(TsanParallelRuns, CancelLetsTheRunsGoingFinishAndStartsNoFurtherFile) {
     entries.items = {data.path("many/*.pdf"), data.path("single.pdf")};
+    std::string firstEnded;
     bool dialogStayedWhileRunning = false;
     log.onAppend = [&](const std::string& line) {
         if (!line.starts_with(data.path("many/")) || state.CancelRequested) return;
         // The first file's block comes into the log as its run ends: the others of the entry still run.
+        firstEnded = line;
         JvTransparentButton26Click(roles());
         dialog.tick();
         dialogStayedWhileRunning = dialog.visible || step.AllReady();
@@ -197,8 +199,21 @@ TEST_F(TsanParallelRuns, CancelLetsTheRunsGoingFinishAndStartsNoFurtherFile) {
     dialog.tick();
     EXPECT_FALSE(dialog.visible);
     EXPECT_TRUE(buttons.cancelEnabled);
-    EXPECT_EQ(journal.lines.back(), "Abgebrochen: 3 Dateien umgewandelt");
-    EXPECT_EQ(status.text, "Abgebrochen: 3 Dateien umgewandelt");
+    // The first file had ended; each of the two others counts as interrupted unless its run ended before
+    // the close request came.
+    std::size_t interrupted = 0;
+    while (interrupted < journal.lines.size() &&
+           journal.lines.rbegin()[static_cast<std::ptrdiff_t>(interrupted)].starts_with("Unterbrochen: "))
+        ++interrupted;
+    const std::map<std::size_t, std::string> summaries{
+        {0, "Abgebrochen: 3 Dateien umgewandelt"},
+        {1, "Abgebrochen: 2 Dateien umgewandelt, 1 unterbrochen"},
+        {2, "Abgebrochen: 1 Datei umgewandelt, 2 unterbrochen"}};
+    ASSERT_LE(interrupted, 2u);
+    ASSERT_GT(journal.lines.size(), interrupted);
+    EXPECT_EQ(journal.lines.rbegin()[static_cast<std::ptrdiff_t>(interrupted)], summaries.at(interrupted));
+    EXPECT_EQ(status.text, summaries.at(interrupted));
+    EXPECT_EQ(Count("Unterbrochen: " + firstEnded), 0u);
 }
 
 TEST_F(TsanParallelRuns, CloseBoxWaitsForEveryRunThenEnds) {

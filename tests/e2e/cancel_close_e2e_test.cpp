@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QtTest>
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -64,8 +65,14 @@ TEST_F(InterruptedPress, CancelLetsTheRunGoingFinishAndStartsNoFurtherFile) {
         EXPECT_EQ(Count(data.path(file)), 0u) << file;
         EXPECT_FALSE(fs::exists(data.path(file) + ".started")) << file;
     }
-    EXPECT_EQ(Count("Abgebrochen: 2 Dateien umgewandelt"), 1u);
-    EXPECT_EQ(main.JvStatusBar1->text(), QStringLiteral("Abgebrochen: 2 Dateien umgewandelt"));
+    // The second file's interpreter was ended by the close request: its run counts as interrupted.
+    const auto log = LogLines();
+    const auto summary =
+        std::find(log.begin(), log.end(), "Abgebrochen: 1 Datei umgewandelt, 1 unterbrochen");
+    ASSERT_NE(summary, log.end()) << "the summary counts the converted and the interrupted file apart";
+    ASSERT_NE(summary + 1, log.end());
+    EXPECT_EQ(summary[1], "Unterbrochen: " + data.path("many/b.pdf"));
+    EXPECT_EQ(main.JvStatusBar1->text(), QStringLiteral("Abgebrochen: 1 Datei umgewandelt, 1 unterbrochen"));
     EXPECT_TRUE(QTest::qWaitFor([this] { return main.JvTransparentButton26->isEnabled(); }, 5000));
     EXPECT_TRUE(main.JvTransparentButton24->isEnabled());
     // The wait dialog hides at its next tick, now that no process is waited for.
@@ -87,7 +94,8 @@ TEST_F(InterruptedPress, ClosingEndsTheProgramAfterThePressAndKeepsWhatChangedMe
     EXPECT_TRUE(PressUntilTheProgramEnds(main));
     EXPECT_TRUE(stayedAtClose) << "the window stays on screen while the press runs";
     EXPECT_FALSE(main.isVisible());
-    EXPECT_EQ(main.JvStatusBar1->text(), QStringLiteral("Abgebrochen: 2 Dateien umgewandelt"));
+    EXPECT_EQ(main.JvStatusBar1->text(), QStringLiteral("Abgebrochen: 1 Datei umgewandelt, 1 unterbrochen"));
+    EXPECT_EQ(Count("Unterbrochen: " + data.path("many/b.pdf")), 1u);
     EXPECT_EQ(Count("converted " + data.path("many/b.pdf")), 1u) << "the run going was waited for to its end";
     EXPECT_EQ(Count(data.path("many/c.pdf")), 0u);
     EXPECT_EQ(Count(data.path("d.pdf")), 0u);

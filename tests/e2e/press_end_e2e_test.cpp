@@ -37,9 +37,9 @@ TEST_F(PressEnd, SummaryNamesTheFileTheConverterFailedOn) {
     while (!log.isEmpty() && log.back().isEmpty()) log.removeLast();
     ASSERT_GE(log.size(), 3);
     EXPECT_EQ(log.mid(log.size() - 3),
-              (QStringList{QString(30, '='), "Fertig: 3 Dateien umgewandelt, 1 mit Fehler",
+              (QStringList{QString(30, '='), "Fertig: 2 Dateien umgewandelt, 1 mit Fehler",
                            QString::fromStdString("Fehler (1): " + broken)}));
-    EXPECT_EQ(window.JvStatusBar1->text(), QStringLiteral("Fertig: 3 Dateien umgewandelt, 1 mit Fehler"));
+    EXPECT_EQ(window.JvStatusBar1->text(), QStringLiteral("Fertig: 2 Dateien umgewandelt, 1 mit Fehler"));
     EXPECT_TRUE(fs::exists(data.path("a.html")));
     EXPECT_TRUE(fs::exists(data.path("b.html")));
     for (const DialogRequest& box : noBoxes.requests()) ADD_FAILURE() << box.text.toStdString();
@@ -49,10 +49,13 @@ TEST_F(PressEnd, SummaryNamesTheFileTheConverterFailedOn) {
 struct CancelCase {
     const char* name;
     int jobs;
-    std::size_t converted;
+    std::size_t running;
+    const char* summary;
 };
 
-const std::array kCancels = {CancelCase{"one_run_at_a_time", 1, 1}, CancelCase{"three_runs_at_once", 3, 3}};
+const std::array kCancels = {
+    CancelCase{"one_run_at_a_time", 1, 1, "Abgebrochen: keine Datei umgewandelt, 1 unterbrochen"},
+    CancelCase{"three_runs_at_once", 3, 3, "Abgebrochen: keine Datei umgewandelt, 3 unterbrochen"}};
 
 class CancelInsideAnEntry : public PressEnd, public ::testing::WithParamInterface<CancelCase> {};
 
@@ -63,7 +66,7 @@ TEST_P(CancelInsideAnEntry, ConvertsOnlyTheFilesRunning) {
     for (const std::string& name : names) data.file("many/" + name + ".pdf");
     main.AppendEntry(QString::fromStdString(data.path("many/*.pdf")));
     forms.frmOptions.edtJobs->setValue(GetParam().jobs);
-    const std::size_t running = GetParam().converted;
+    const std::size_t running = GetParam().running;
     When(
         [&] {
             std::size_t started = 0;
@@ -80,11 +83,11 @@ TEST_P(CancelInsideAnEntry, ConvertsOnlyTheFilesRunning) {
         const std::string pdf = data.path("many/" + names[i] + ".pdf");
         EXPECT_EQ(Count("converted " + pdf), i < running ? 1u : 0u) << pdf;
         EXPECT_EQ(fs::exists(pdf + ".started"), i < running) << pdf;
+        // The close request ended each running file's interpreter: no exit code says how the file fared.
+        EXPECT_EQ(Count("Unterbrochen: " + pdf), i < running ? 1u : 0u) << pdf;
     }
-    const std::string summary = "Abgebrochen: " + std::to_string(running) +
-                                (running == 1 ? " Datei umgewandelt" : " Dateien umgewandelt");
-    EXPECT_EQ(Count(summary), 1u);
-    EXPECT_EQ(main.JvStatusBar1->text().toStdString(), summary);
+    EXPECT_EQ(Count(GetParam().summary), 1u);
+    EXPECT_EQ(main.JvStatusBar1->text().toStdString(), GetParam().summary);
     EXPECT_TRUE(QTest::qWaitFor([this] { return !forms.formTerminate.isVisible(); }, 5000));
 }
 

@@ -9,6 +9,27 @@
 
 namespace qm::e2e {
 
+// The objects as a PDF file with a correct cross-reference table; `trailer` adds entries to the trailer.
+inline void WriteObjects(const std::string& path, const std::vector<std::string>& objects,
+                         const std::string& trailer = "") {
+    std::string pdf = "%PDF-1.4\n";
+    std::vector<std::size_t> offsets;
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        offsets.push_back(pdf.size());
+        pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const std::size_t xref = pdf.size();
+    pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (std::size_t offset : offsets) {
+        char line[32];
+        std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
+        pdf += line;
+    }
+    pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R" + trailer +
+           " >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+    std::ofstream(std::filesystem::path(std::u8string(path.begin(), path.end())), std::ios::binary) << pdf;
+}
+
 // A PDF with one page per text, each showing its text, and a correct cross-reference table. With
 // `linkToLast`, the first page carries a link to the last one.
 inline void WritePdf(const std::string& path, const std::vector<std::string>& pages,
@@ -36,27 +57,24 @@ inline void WritePdf(const std::string& path, const std::vector<std::string>& pa
         objects.push_back("<< /Type /Annot /Subtype /Link /Rect [10 10 190 90] /Border [0 0 0] /Dest [" +
                           std::to_string(pageObject(n - 1)) + " 0 R /Fit] >>");
     }
-    std::string pdf = "%PDF-1.4\n";
-    std::vector<std::size_t> offsets;
-    for (std::size_t i = 0; i < objects.size(); ++i) {
-        offsets.push_back(pdf.size());
-        pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-    }
-    const std::size_t xref = pdf.size();
-    pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
-    for (std::size_t offset : offsets) {
-        char line[32];
-        std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
-        pdf += line;
-    }
-    pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-           std::to_string(xref) + "\n%%EOF\n";
-    std::ofstream(std::filesystem::path(std::u8string(path.begin(), path.end())), std::ios::binary) << pdf;
+    WriteObjects(path, objects);
 }
 
 // A one-page PDF showing `text`.
 inline void WriteTinyPdf(const std::string& path, const std::string& text) {
     WritePdf(path, {text});
+}
+
+// A one-page PDF protected by a user password that no test knows: the converter refuses it with
+// "Incorrect password" whatever password it is given.
+inline void WriteProtectedPdf(const std::string& path) {
+    const std::string id = "<00112233445566778899aabbccddeeff>";
+    WriteObjects(path,
+                 {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                  "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] >>",
+                  "<< /Filter /Standard /V 1 /R 2 /O <" + std::string(64, '1') + "> /U <" +
+                      std::string(64, '2') + "> /P -4 >>"},
+                 " /Encrypt 4 0 R /ID [" + id + " " + id + "]");
 }
 
 }  // namespace qm::e2e

@@ -355,6 +355,36 @@ TEST_F(TsanProcessRun, WithoutPidfdsARunAndItsCloseRequestStillWork) {
     EXPECT_EQ(exitCode, 4);
 }
 
+// Only the request's own signal marks a run as ended by it: a process may exit with 143 by itself.
+struct CloseEndCase {
+    const char* name;
+    const char* script;
+    bool request;
+    bool endedOnRequest;
+};
+
+const std::array kCloseEnds{
+    CloseEndCase{"ended_by_the_request", "echo ready; exec sleep 30", true, true},
+    CloseEndCase{"exits_with_143_itself_on_the_request",
+                 "trap 'exit 143' TERM; echo ready; while :; do sleep 0.05; done", true, false},
+    CloseEndCase{"exits_with_143_unasked", "echo ready; exit 143", false, false},
+};
+
+class TsanCloseEnd : public TsanProcessRun, public ::testing::WithParamInterface<CloseEndCase> {};
+
+TEST_P(TsanCloseEnd, OnlyTheRequestsSignalCounts) {
+    Shell(GetParam().script);
+    Start();
+    ui.processEventsUntil([this] { return Logged("ready") || process.State() == TJvProcessState::ready; });
+    if (GetParam().request) process.CloseRequest();
+    WaitForEnd();
+    EXPECT_EQ(exitCode, 128 + SIGTERM);
+    EXPECT_EQ(process.EndedOnCloseRequest(), GetParam().endedOnRequest);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, TsanCloseEnd, ::testing::ValuesIn(kCloseEnds),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(TsanProcessRun, OutputClosedEarlyStillWaitsForTheProcess) {
     Fifo fifo;
     Shell("echo bye; exec >/dev/null 2>&1; read line < '" + fifo.path() + "'; exit 5");

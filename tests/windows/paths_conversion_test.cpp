@@ -199,7 +199,7 @@ TEST(WindowsConversion, AConverterInAFolderDeeperThanMaxPathRunsOrTheFileIsNamed
         EXPECT_THAT(*record, HasSubstr("\n" + pdf + "\n"));
         EXPECT_EQ(Count(lines, "Fertig: 1 Datei umgewandelt"), 1u) << Joined(lines);
     } else {
-        EXPECT_EQ(Count(lines, "Fertig: 1 Datei umgewandelt, 1 mit Fehler"), 1u) << Joined(lines);
+        EXPECT_EQ(Count(lines, "Fertig: keine Datei umgewandelt, 1 mit Fehler"), 1u) << Joined(lines);
         EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
             return line.starts_with("Fehler (") && line.ends_with("): " + pdf);
         })) << Joined(lines);
