@@ -17,8 +17,11 @@ struct ConversionState {
     std::string PathLine;          // script line that puts the tool folders on the search path
     std::string GsLibLine;         // script line that sets Ghostscript's library path
     std::string FileArgs;          // path arguments of the current PDF
-    // The checked converter's folder. On Windows each run starts there: cmd looks for a command in its
-    // current folder before the PATH, so the program's own current folder could hand it another converter.
+    // The current PDF's output folder, where its run starts so that the converter names its pictures and
+    // its title by a plain name. Empty when the folder cannot be a run's current folder: the output
+    // argument is then a whole path, and the run starts as below.
+    std::string RunFolder;
+    // The checked converter's folder. Without a RunFolder each run on Windows starts there.
     std::string ConverterFolder;
 };
 

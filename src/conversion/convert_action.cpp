@@ -5,6 +5,7 @@
 
 #include "conversion/expand_entry.h"
 #include "conversion/option_string.h"
+#include "conversion/picture_names.h"
 #include "conversion/quoting.h"
 #include "platform/files.h"
 
@@ -16,17 +17,27 @@ constexpr const char* kConverterMissing = "PDFTOHTML.EXE nicht gefunden. Überpr
 constexpr const char* kGhostscriptMissing = "GSWIN32C.EXE nicht gefunden. Überprüfen Sie die Pfadangabe.";
 constexpr const char* kOutputFolderMissing = "Ausgabe-Ordner existiert nicht. Überprüfen Sie die Pfadangabe.";
 constexpr const char* kListEmpty = "In der Liste sind keine Dateien/Ordner zum Konvertieren.";
-constexpr const char* kNothingSelected = "Sie haben keine Datei zum konvertieren ausgewählt.";
+constexpr const char* kNothingSelected = "Sie haben keine Datei zum Konvertieren ausgewählt.";
 constexpr const char* kBannerStart = "Beginne Konvertierung...";
 constexpr const char* kNoFilesIn = "Keine PDF-Dateien in ";
 constexpr const char* kOverwritten = "Achtung: ";
 constexpr const char* kOverwrittenEnd = " wird überschrieben";
+constexpr const char* kNotEscaped =
+    ": Bildnamen konnten nicht maskiert werden, das XML ist nicht wohlgeformt";
 constexpr const char* kDone = "Fertig: ";
 constexpr const char* kCancelled = "Abgebrochen: ";
 
 std::string GsLibValue(const Profile& profile, const std::string& toolFolder) {
     return toolFolder + std::string(profile.ghostscriptLib) + profile.listSeparator + toolFolder +
            std::string(profile.ghostscriptFonts) + profile.listSeparator;
+}
+
+// Escapes the pictures' names in the converter's XML file; false when the file cannot be read or replaced.
+bool EscapePictureNames(const std::string& xmlFile, const std::string& base) {
+    const std::optional<std::string> xml = ReadFileBytes(xmlFile);
+    if (!xml) return false;
+    const std::optional<std::string> escaped = EscapedPictureNames(*xml, base);
+    return !escaped || ReplaceFileBytes(xmlFile, *escaped);
 }
 
 // The converter's output base beside the PDF: the converter itself strips only ".pdf" and ".PDF".
@@ -112,16 +123,17 @@ void ConvertAction::Press() {
     state.PathLine.clear();
     state.GsLibLine.clear();
     state.ConverterFolder.clear();
+    state.RunFolder.clear();
     outputs_.clear();
     tally_ = std::make_shared<PressTally>();
 
     std::string converterPath;
     if (!CheckTools(converterPath)) return;
+    // The script names the converter by its whole path, wherever the run starts.
+    converterPath = AbsolutePath(converterPath);
     PrepareToolFolders(converterPath, !roles_.settings.chkGS());
-    // A converter folder too long for a process to start in: the run starts in the program's own folder,
-    // and the script names the converter by its whole path, so that no other converter of its name runs.
-    const bool byWholePath = !FitsAsCurrentFolder(profile_, state.ConverterFolder);
-    if (byWholePath) state.ConverterFolder.clear();
+    // A converter folder too long for a process to start in: such runs start in the program's own folder.
+    if (!FitsAsCurrentFolder(profile_, state.ConverterFolder)) state.ConverterFolder.clear();
 
     roles_.progress.start();
     // However the press ends from here on: the bar back to 0 and the animation stopped.
@@ -133,7 +145,7 @@ void ConvertAction::Press() {
         }
     } endAnimation{roles_.progress};
     xml_ = roles_.settings.chkXML();
-    BuildOptionString(profile_, roles_.settings, converterPath, state.OptionString, byWholePath);
+    BuildOptionString(profile_, roles_.settings, converterPath, state.OptionString);
     if (roles_.entries.count() == 0) {
         roles_.messageBox.showError(kListEmpty);
         return;
@@ -228,6 +240,7 @@ void ConvertAction::Export(const std::string& entry) {
     roles_.runStep.WaitForFreeRun();
     if (state.CancelRequested) return;
     state.FileArgs.clear();
+    state.RunFolder.clear();
     const std::vector<std::string> files = ExpandEntry(entry, roles_.settings.chkSubDirs());
     if (files.empty()) {
         roles_.log.append(kNoFilesIn + entry);
@@ -243,12 +256,17 @@ OutputPlan ConvertAction::PlanOutput(const std::string& file) const {
     const ConversionSettings& settings = roles_.settings;
     // A relative folder as the program sees it, wherever the run starts.
     const std::string outDir = AbsolutePath(settings.edtOutDir());
+    // The converter strips this extension from the output argument it is given, and only this one.
+    const char* extension = xml_ ? ".XML" : ".HTML";
     OutputPlan plan;
-    std::string stem;
-    if (outDir.empty() || !settings.chkOutPath()) {
-        stem = StemBesidePdf(file);
+    std::string folder;
+    std::string name;  // the base's file name
+    const bool besidePdf = outDir.empty() || !settings.chkOutPath();
+    if (besidePdf) {
+        folder = FolderPart(profile_, file);
+        name = FileNamePart(profile_, StemBesidePdf(file));
     } else {
-        std::string folder = outDir;
+        folder = outDir;
         if (settings.chkNewFolder()) {
             // A file named "...pdf" has the base name "..": its folder would be the output folder's parent,
             // so a name found in the input would place output outside the output folder. It takes its full
@@ -257,9 +275,17 @@ OutputPlan ConvertAction::PlanOutput(const std::string& file) const {
             if (folderName == "..") folderName = FileNamePart(profile_, file);
             folder = plan.folderToMake = JoinPath(profile_, outDir, folderName);
         }
-        plan.outputPath = JoinPath(profile_, folder, OutputName(profile_, file, xml_));
-        // The converter strips the ".HTML" or ".XML" that OutputName gives.
-        stem = JoinPath(profile_, folder, BaseName(profile_, file));
+        name = BaseName(profile_, file);
+    }
+    const std::string stem = JoinPath(profile_, folder, name);
+    if (CanBeRunFolder(profile_, folder)) {
+        plan.runFolder = folder;
+        plan.outputArg = GuardedPath(profile_, name + extension);
+        plan.base = GuardedPath(profile_, name);
+    } else {
+        // Beside the PDF the converter makes this base of the PDF's path itself.
+        if (!besidePdf) plan.outputArg = stem + extension;
+        plan.base = stem;
     }
     plan.written = stem + (xml_ ? ".xml" : ".html");
     plan.key = ResolvedPath(stem);
@@ -294,10 +320,16 @@ bool ConvertAction::ConvertFile(const std::string& file) {
     // A later file of the press with the same output writes over the earlier one's.
     if (!outputs_.insert(plan.key).second) lines->append(kOverwritten + plan.written + kOverwrittenEnd);
     const std::string pdfArg = QuotePath(profile_, file);
-    state.FileArgs = plan.outputPath.empty() ? pdfArg : pdfArg + " " + QuotePath(profile_, plan.outputPath);
-    const auto ended = [tally = tally_, file, madeFolder](std::optional<int> exitCode) {
+    state.FileArgs = plan.outputArg.empty() ? pdfArg : pdfArg + " " + QuotePath(profile_, plan.outputArg);
+    state.RunFolder = plan.runFolder;
+    // Only an XML output whose pictures' names hold a character to escape is read again.
+    const bool escapePictureNames = xml_ && PictureNamesNeedEscaping(plan.base);
+    const auto ended = [tally = tally_, file, madeFolder, escapePictureNames, xmlFile = plan.written,
+                        base = plan.base, &log = roles_.log](std::optional<int> exitCode) {
         if (exitCode == 0) {
             ++tally->converted;
+            if (escapePictureNames && !EscapePictureNames(xmlFile, base))
+                log.append(kOverwritten + xmlFile + kNotEscaped);
             return;
         }
         tally->unconverted.push_back({exitCode, file});

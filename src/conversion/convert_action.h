@@ -68,9 +68,13 @@ std::vector<std::string> PressSummary(const PressTally& tally, bool cancelled);
 // Where one file's output goes, read from the settings as the file begins.
 struct OutputPlan {
     std::string folderToMake;  // the file's new folder; empty unless each file gets one
-    std::string outputPath;    // the converter's output argument; empty beside the PDF
-    std::string written;       // the converter's main output file, as the overwrite warning names it
-    std::string key;           // the converter's output base, resolved: equal keys write the same files
+    // Where the run starts: the output's folder, so that the converter gets a plain output name. Empty
+    // when that folder cannot be a run's current folder; the output argument is then a whole path.
+    std::string runFolder;
+    std::string outputArg;  // the converter's output argument as written; empty: none (beside the PDF)
+    std::string base;       // the base the converter makes of it, which its pictures' names begin with
+    std::string written;    // the converter's main output file, as the overwrite warning names it
+    std::string key;        // the converter's output base, resolved: equal keys write the same files
 };
 
 class ConvertAction {

@@ -45,7 +45,7 @@ std::string ZoomValue(const std::string& text) {
 }
 
 void BuildOptionString(const Profile& profile, const ConversionSettings& settings,
-                       std::string_view converterPath, std::string& optionString, bool byWholePath) {
+                       std::string_view converterPath, std::string& optionString) {
     std::string& text = optionString;
     if (settings.chkComplex()) PutInFront(text, " -c");
     if (settings.chkFrames()) PutInFront(text, " -noframes");
@@ -61,8 +61,7 @@ void BuildOptionString(const Profile& profile, const ConversionSettings& setting
     if (settings.chkGSDevice()) PutValueInFront(profile, text, " -dev ", settings.edtGSDevice());
     if (settings.chkOwnerPWD()) PutValueInFront(profile, text, " -opw ", settings.edtOwner());
     if (settings.chkUser()) PutValueInFront(profile, text, " -upw ", settings.edtUser());
-    PutInFront(text, QuoteCommandName(profile, byWholePath ? std::string(converterPath)
-                                                           : FileNamePart(profile, converterPath)));
+    PutInFront(text, QuoteCommandName(profile, converterPath));
 }
 
 }  // namespace qm

@@ -1,5 +1,5 @@
 #pragma once
-// The converter's command without its path arguments: its file name followed by the switches.
+// The converter's command without its path arguments: its path followed by the switches.
 
 #include <string>
 #include <string_view>
@@ -15,8 +15,9 @@ std::string ZoomValue(const std::string& text);
 
 // Puts the pieces in front of `optionString` one at a time, so that when a page field is not a whole
 // number the ConversionError leaves the pieces examined before it in place. The command is the
-// converter's file name, or with `byWholePath` its path as given.
+// converter's path as given: each run starts in its output folder, where a program of the converter's
+// name may lie.
 void BuildOptionString(const Profile& profile, const ConversionSettings& settings,
-                       std::string_view converterPath, std::string& optionString, bool byWholePath = false);
+                       std::string_view converterPath, std::string& optionString);
 
 }  // namespace qm

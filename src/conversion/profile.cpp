@@ -155,6 +155,13 @@ bool FitsAsCurrentFolder(const Profile& profile, std::string_view folder) {
     return units <= profile.currentFolderLimit;
 }
 
+bool CanBeRunFolder(const Profile& profile, std::string_view folder) {
+    if (folder.empty() || !FitsAsCurrentFolder(profile, folder)) return false;
+    const bool networkPath =
+        folder.size() >= 2 && IsSeparator(profile, folder[0]) && IsSeparator(profile, folder[1]);
+    return profile.kind != ProfileKind::Windows || !networkPath;
+}
+
 std::string ToolFolder(const Profile& profile, std::string_view executablePath) {
     return WithTrailingSeparator(profile, FolderPart(profile, executablePath));
 }

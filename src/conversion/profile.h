@@ -79,6 +79,11 @@ std::string JoinPath(const Profile& profile, std::string_view folder, std::strin
 // Whether a process can start with this folder as its current folder.
 bool FitsAsCurrentFolder(const Profile& profile, std::string_view folder);
 
+// Whether a converter's run can start in this folder and write there by plain names: it fits as a current
+// folder, and on Windows it is no network path (\\server\share), which cmd refuses as its current folder
+// and replaces by the system's folder.
+bool CanBeRunFolder(const Profile& profile, std::string_view folder);
+
 // The folder part of the program's executable, with trailing separator.
 std::string ToolFolder(const Profile& profile, std::string_view executablePath);
 

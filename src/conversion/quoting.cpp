@@ -91,14 +91,18 @@ std::string QuoteCommandName(const Profile& profile, std::string_view name) {
     return Enclosed(PercentDoubled(name));
 }
 
-std::string QuotePath(const Profile& profile, std::string_view path) {
+std::string GuardedPath(const Profile& profile, std::string_view path) {
     std::string text;
     if (LooksLikeSwitch(path)) {
         text += '.';
         text += profile.separator;
     }
     text += path;
-    return QuoteCommandName(profile, text);
+    return text;
+}
+
+std::string QuotePath(const Profile& profile, std::string_view path) {
+    return QuoteCommandName(profile, GuardedPath(profile, path));
 }
 
 }  // namespace qm

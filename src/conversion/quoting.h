@@ -12,6 +12,10 @@ namespace qm {
 // quotes; on Windows quoted for the converter's argument parser, then escaped for cmd.
 std::string QuoteArgument(const Profile& profile, std::string_view value);
 
+// The path as a path argument is written: a relative path that begins with "-" gets "." and a separator
+// in front, so that the converter cannot take it for a switch.
+std::string GuardedPath(const Profile& profile, std::string_view path);
+
 // A path argument. A relative path that begins with "-" gets "." and a separator in front, so that the
 // converter cannot take it for a switch.
 std::string QuotePath(const Profile& profile, std::string_view path);

@@ -188,7 +188,9 @@ void ScriptRunStep::Run(const ConversionState& state, FileRun run) {
             profile_.kind == ProfileKind::Windows
                 ? std::vector<std::string>{WindowsCommandLine(family_, interpreter, slot.script)}
                 : PosixCommandLine(interpreter, slot.script);
-        if (profile_.kind == ProfileKind::Windows) process.CurrentDirectory = state.ConverterFolder;
+        process.CurrentDirectory = state.RunFolder;
+        if (process.CurrentDirectory.empty() && profile_.kind == ProfileKind::Windows)
+            process.CurrentDirectory = state.ConverterFolder;
         ApplyFamilySettings(process, family_);
         process.SetWaitForTerminate(true);
         process.OnLine = [lines](TJvCreateProcess&, const std::string& S) {

@@ -19,7 +19,7 @@ class Log {
     virtual void append(const std::string& line) = 0;
 };
 
-// The modal error message box: title "Error", error icon, one OK button. Returns when it is closed.
+// The modal error message box: title "Fehler", error icon, one OK button. Returns when it is closed.
 class MessageBox {
   public:
     virtual ~MessageBox() = default;

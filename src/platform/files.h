@@ -1,11 +1,13 @@
 #pragma once
 // The file-system and environment calls of the conversion: existence tests, listing a folder, creating
-// and removing one folder, the program's own path and the program's environment variables.
+// and removing one folder, reading and replacing a file, the program's own path and the program's environment
+// variables.
 
 #include <compare>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace qm {
@@ -54,6 +56,13 @@ bool RemoveFile(const std::string& path);
 
 // Removes a folder only if it is empty; false when it holds anything, is missing or cannot be removed.
 bool RemoveEmptyFolder(const std::string& path);
+
+// The file's bytes; nullopt when it cannot be read.
+std::optional<std::string> ReadFileBytes(const std::string& path);
+
+// Replaces the file's bytes by `content`: a new file beside it, renamed over it, so that no reader sees
+// half of it. False when that fails; the file then stays as it was.
+bool ReplaceFileBytes(const std::string& path, std::string_view content);
 
 // The program's own executable, symbolic links resolved. Throws OsError when it cannot be read.
 std::string OwnExecutablePath();

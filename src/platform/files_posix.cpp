@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "platform/atomic_file.h"
 #include "platform/os_error.h"
 
 extern char** environ;
@@ -93,6 +94,25 @@ bool RemoveFile(const std::string& path) {
 
 bool RemoveEmptyFolder(const std::string& path) {
     return !path.empty() && ::rmdir(path.c_str()) == 0;
+}
+
+std::optional<std::string> ReadFileBytes(const std::string& path) {
+    try {
+        return ReadWholeFile(path);
+    } catch (const OsError&) {
+        return std::nullopt;
+    }
+}
+
+bool ReplaceFileBytes(const std::string& path, std::string_view content) {
+    struct stat st;
+    if (!StatOf(path, st)) return false;
+    try {
+        WriteFileAtomically(path, content, st.st_mode & 07777);
+        return true;
+    } catch (const OsError&) {
+        return false;
+    }
 }
 
 std::string OwnExecutablePath() {

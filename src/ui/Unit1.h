@@ -66,7 +66,7 @@ class TfrmMain : public QWidget {
     QFrame* Panel4;
     qm::TransparentButton* JvTransparentButton21;  // "&Hinzufügen"
     qm::TransparentButton* JvTransparentButton22;  // "&Löschen"
-    qm::TransparentButton* JvTransparentButton23;  // "&Alle Löschen"
+    qm::TransparentButton* JvTransparentButton23;  // "&Alle löschen"
     qm::TransparentButton* JvTransparentButton26;  // "A&bbrechen"
     qm::TransparentButton* JvTransparentButton24;  // "&Konvertieren"
     QFrame* Panel8;

@@ -66,7 +66,7 @@ void ShowError(QWidget* parent, const QString& text) {
         prepared->take(request);
         return;
     }
-    QMessageBox box(QMessageBox::Critical, QString::fromLatin1(kErrorTitle), text, QMessageBox::Ok, parent);
+    QMessageBox box(QMessageBox::Critical, QString::fromUtf8(kErrorTitle), text, QMessageBox::Ok, parent);
     box.exec();
 }
 

@@ -13,12 +13,12 @@
 #include <optional>
 #include <vector>
 
+#include "window_logic/dialog_showing.h"
+
 class QFileDialog;
 class QWidget;
 
 namespace qm {
-
-inline constexpr char kErrorTitle[] = "Error";
 
 // One entry of an open-file picker's type list: the caption shown, and which files it lists.
 struct FileFilter {
@@ -45,7 +45,7 @@ struct DialogRequest {
     bool mustExist = true;  // OpenFile
 };
 
-// The message box of the error kind: title "Error", error icon, one OK button. Returns when it is closed.
+// The message box of the error kind: title "Fehler", error icon, one OK button. Returns when it is closed.
 void ShowError(QWidget* parent, const QString& text);
 
 // A modal open-file picker; the chosen file's full path, or nothing when the user cancels.

@@ -58,7 +58,7 @@ class TfrmMain {
     HWND Panel7, Panel3, Label1, ListBox1, Panel4;
     HWND JvTransparentButton21;  // "&Hinzufügen"
     HWND JvTransparentButton22;  // "&Löschen"
-    HWND JvTransparentButton23;  // "&Alle Löschen"
+    HWND JvTransparentButton23;  // "&Alle löschen"
     HWND JvTransparentButton26;  // "A&bbrechen"
     HWND JvTransparentButton24;  // "&Konvertieren"
     HWND Panel8;

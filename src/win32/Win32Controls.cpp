@@ -15,6 +15,7 @@
 #include "platform/os_error.h"
 #include "platform/windows_text.h"
 #include "window_logic/credits_roll.h"
+#include "window_logic/dialog_showing.h"
 #include "window_logic/path_fields.h"
 
 namespace qm {
@@ -943,7 +944,7 @@ std::optional<std::string> PickFile(HWND owner, const FileQuestion& question, co
 }
 
 void ShowErrorMessage(HWND owner, const std::string& text) {
-    MessageBoxW(owner, Wide(text).c_str(), L"Error", MB_OK | MB_ICONERROR);
+    MessageBoxW(owner, Wide(text).c_str(), Wide(kErrorTitle).c_str(), MB_OK | MB_ICONERROR);
 }
 
 }  // namespace qm

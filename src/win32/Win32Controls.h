@@ -100,7 +100,7 @@ bool IsClass(HWND control, const wchar_t* name);
 // A window's text, as Windows holds it.
 std::wstring WindowText(HWND control);
 
-// The error message: title "Error", the error icon, one OK button.
+// The error message: title "Fehler", the error icon, one OK button.
 void ShowErrorMessage(HWND owner, const std::string& text);
 
 }  // namespace qm

@@ -1,12 +1,15 @@
 #pragma once
-// What the three small dialogs share, apart from their toolkit: where one goes the first time it is
-// shown, and which button Enter presses.
+// What the dialogs share, apart from their toolkit: the error box's title, where a dialog goes the first
+// time it is shown, and which button Enter presses.
 
 #include <optional>
 
 #include "window_logic/window_layout.h"
 
 namespace qm {
+
+// The title of the error message box.
+inline constexpr char kErrorTitle[] = "Fehler";
 
 // Where a dialog's frame goes the first time it is shown: centred over the main window's frame (over the
 // desktop when that frame has no area), its left and top edges not above or left of the desktop's.

@@ -77,7 +77,7 @@ class TfrmMainLogic {
     void JvTransparentButton21Click();  // "&Hinzufügen"
     void JvTransparentButton22Click();  // "&Löschen": the selected entry
     void ListBox1KeyDown(int key);
-    void JvTransparentButton23Click();  // "&Alle Löschen"
+    void JvTransparentButton23Click();  // "&Alle löschen"
     void JvTransparentButton25Click();  // "&Optionen"
     void btnShowLogClick();
     void btnHideLogClick();

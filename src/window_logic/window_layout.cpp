@@ -62,7 +62,7 @@ WindowLayout MainWindowLayout() {
         {.name = "JvTransparentButton22", .kind = FlatButton, .parent = "Panel4", .rect = {0, 33, 94, 33},
          .caption = "&Löschen"},
         {.name = "JvTransparentButton23", .kind = FlatButton, .parent = "Panel4", .rect = {1, 65, 94, 33},
-         .caption = "&Alle Löschen"},
+         .caption = "&Alle löschen"},
         {.name = "JvTransparentButton26", .kind = FlatButton, .parent = "Panel4", .rect = {2, 102, 94, 33},
          .caption = "A&bbrechen"},
         {.name = "JvTransparentButton24", .kind = FlatButton, .parent = "Panel4", .rect = {1, 135, 94, 33},

@@ -15,6 +15,7 @@
 namespace qm {
 namespace {
 
+using testing::BesideArgs;
 using testing::ConvertFixture;
 using Lines = std::vector<std::string>;
 
@@ -130,7 +131,7 @@ const std::array kChecks{
             f.settings.selectedOnly = true;
             f.entries.items = {f.data.path("*.pdf")};
         },
-        {kBanner[0], kBanner[1], kBanner[2], "[box] Sie haben keine Datei zum konvertieren ausgewählt."},
+        {kBanner[0], kBanner[1], kBanner[2], "[box] Sie haben keine Datei zum Konvertieren ausgewählt."},
         kStopped,
         nullptr,
         2},
@@ -201,7 +202,7 @@ TEST_F(ConvertPress, OwnConverterFolderGoesIntoPath) {
     action().Press();
     EXPECT_EQ(environment.at(0),
               "PATH=" + tools.path() + "gs/gs7.07/bin:" + data.path("bin/") + ":/usr/bin:/bin");
-    EXPECT_EQ(state.OptionString, "'p2h'");
+    EXPECT_EQ(state.OptionString, "'" + data.path("bin/p2h") + "'");
 }
 
 TEST_F(ConvertPress, OwnConverterMayNameAFolder) {
@@ -281,10 +282,10 @@ TEST_F(ConvertPress, EntriesInListOrderEachCompleteBeforeTheNext) {
                     {data.path("one/a.pdf"), "Keine PDF-Dateien in " + data.path("none/*.pdf"),
                      data.path("two.pdf"), data.path("one/b.pdf"), "Fertig: 3 Dateien umgewandelt"});
     EXPECT_EQ(journal.lines, expected);
-    EXPECT_EQ(run.fileArgs(), (Lines{"'" + data.path("one/a.pdf") + "'", "'" + data.path("two.pdf") + "'",
-                                     "'" + data.path("one/b.pdf") + "'"}));
+    EXPECT_EQ(run.fileArgs(), (Lines{BesideArgs(data.path("one/a.pdf")), BesideArgs(data.path("two.pdf")),
+                                     BesideArgs(data.path("one/b.pdf"))}));
     for (const ConversionState& seen : run.seen) {
-        EXPECT_EQ(seen.OptionString, "'pdftohtml' -i ");
+        EXPECT_EQ(seen.OptionString, "'" + tools.path("pdftohtml/pdftohtml") + "' -i ");
         EXPECT_FALSE(seen.PathLine.empty());
         EXPECT_FALSE(seen.GsLibLine.empty());
         EXPECT_FALSE(seen.CancelRequested);
@@ -297,7 +298,7 @@ TEST_F(ConvertPress, SelectedOnlyConvertsTheSelectedEntry) {
     settings.selectedOnly = true;
     entries.selection = 1;
     action().Press();
-    EXPECT_EQ(run.fileArgs(), Lines{"'" + data.path("b.pdf") + "'"});
+    EXPECT_EQ(run.fileArgs(), Lines{BesideArgs(data.path("b.pdf"))});
 }
 
 TEST_F(ConvertPress, ThePressConvertsTheEntriesItWasPressedWith) {
@@ -310,8 +311,8 @@ TEST_F(ConvertPress, ThePressConvertsTheEntriesItWasPressedWith) {
         if (runs == 2) entries.items.clear();
     };
     action().Press();
-    EXPECT_EQ(run.fileArgs(), (Lines{"'" + data.path("a.pdf") + "'", "'" + data.path("b.pdf") + "'",
-                                     "'" + data.path("c.pdf") + "'"}));
+    EXPECT_EQ(run.fileArgs(), (Lines{BesideArgs(data.path("a.pdf")), BesideArgs(data.path("b.pdf")),
+                                     BesideArgs(data.path("c.pdf"))}));
     EXPECT_EQ(progress.calls, kStopped);
 }
 

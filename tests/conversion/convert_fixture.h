@@ -11,6 +11,12 @@
 
 namespace qm::testing {
 
+// The path arguments of a PDF converted beside itself (HTML output): the PDF's path and its plain name.
+inline std::string BesideArgs(const std::string& pdf) {
+    const std::string name = pdf.substr(pdf.rfind('/') + 1);
+    return "'" + pdf + "' '" + name.substr(0, name.size() - 4) + ".HTML'";
+}
+
 // Members are public so that tables of cases can set them up.
 class ConvertFixture : public ::testing::Test, public FakeRoles {
   public:

@@ -27,17 +27,19 @@ struct ModeCase {
     bool outPath;
     bool newFolder;
     bool outDirEmpty;
-    // FileArgs for <data>/in/r.pdf with the output folder <data>/out/; "IN" and "OUT" stand for the folders.
+    // For <data>/in/r.pdf with the output folder <data>/out/, "IN" and "OUT" standing for the folders: the
+    // run's current folder, and FileArgs.
+    const char* runFolder;
     const char* fileArgs;
 };
 
 constexpr std::array kModes{
-    ModeCase{"beside_when_output_off", false, false, false, "'IN/r.pdf'"},
-    ModeCase{"beside_when_folder_empty", true, false, true, "'IN/r.pdf'"},
-    ModeCase{"new_folder_without_output_is_beside", false, true, false, "'IN/r.pdf'"},
-    ModeCase{"new_folder_but_folder_empty_is_beside", true, true, true, "'IN/r.pdf'"},
-    ModeCase{"one_output_folder", true, false, false, "'IN/r.pdf' 'OUT/r.HTML'"},
-    ModeCase{"new_folder_per_file", true, true, false, "'IN/r.pdf' 'OUT/r/r.HTML'"},
+    ModeCase{"beside_when_output_off", false, false, false, "IN", "'IN/r.pdf' 'r.HTML'"},
+    ModeCase{"beside_when_folder_empty", true, false, true, "IN", "'IN/r.pdf' 'r.HTML'"},
+    ModeCase{"new_folder_without_output_is_beside", false, true, false, "IN", "'IN/r.pdf' 'r.HTML'"},
+    ModeCase{"new_folder_but_folder_empty_is_beside", true, true, true, "IN", "'IN/r.pdf' 'r.HTML'"},
+    ModeCase{"one_output_folder", true, false, false, "OUT/", "'IN/r.pdf' 'r.HTML'"},
+    ModeCase{"new_folder_per_file", true, true, false, "OUT/r", "'IN/r.pdf' 'r.HTML'"},
 };
 
 class OutputMode : public ConvertFixture, public ::testing::WithParamInterface<ModeCase> {};
@@ -70,6 +72,7 @@ TEST_P(OutputMode, FileArgsForTheMode) {
     action().Export(entries.items[0]);
     EXPECT_EQ(journal.lines, Lines{pdf});
     EXPECT_EQ(run.fileArgs(), Lines{Expand(c.fileArgs, data.path("in"), data.path("out"))});
+    EXPECT_EQ(run.seen.at(0).RunFolder, Expand(c.runFolder, data.path("in"), data.path("out")));
     EXPECT_EQ(std::filesystem::is_directory(data.path("out/r")), c.outPath && c.newFolder && !c.outDirEmpty);
     EXPECT_EQ(state.FileArgs, run.seen.at(0).FileArgs);
 }
@@ -92,8 +95,8 @@ TEST_F(Export, ExistingNewFolderIsUsedWithoutMessage) {
     OutputInto(data.path("out/"), true);
     action().Export(entries.items[0]);
     EXPECT_TRUE(box.errors.empty());
-    EXPECT_EQ(run.fileArgs(), Lines{Q(data.path("annual.report.pdf")) + " " +
-                                    Q(data.path("out/annual.report/annual.report.HTML"))});
+    EXPECT_EQ(run.fileArgs(), Lines{Q(data.path("annual.report.pdf")) + " " + Q("annual.report.HTML")});
+    EXPECT_EQ(run.seen.at(0).RunFolder, data.path("out/annual.report"));
     EXPECT_TRUE(std::filesystem::exists(data.path("out/annual.report/old.txt")));
 }
 
@@ -114,7 +117,8 @@ TEST_F(Export, NewFolderThatCannotBeCreatedAbandonsTheEntry) {
               (Lines{first, "[box] Konnte Verzeichnis " + folder + " nicht anlegen. Abbruch."}));
     EXPECT_TRUE(run.seen.empty());
     action().Export(entries.items[1]);
-    EXPECT_EQ(run.fileArgs(), Lines{Q(data.path("next/c.pdf")) + " " + Q(data.path("out/c/c.HTML"))});
+    EXPECT_EQ(run.fileArgs(), Lines{Q(data.path("next/c.pdf")) + " " + Q("c.HTML")});
+    EXPECT_EQ(run.seen.at(0).RunFolder, data.path("out/c"));
 }
 
 TEST_F(Export, NewFolderOfADotDotBaseNameStaysInsideTheOutputFolder) {
@@ -123,7 +127,8 @@ TEST_F(Export, NewFolderOfADotDotBaseNameStaysInsideTheOutputFolder) {
     OutputInto(data.path("out/"), true);
     action().Export(entries.items[0]);
     EXPECT_TRUE(box.errors.empty());
-    EXPECT_EQ(run.fileArgs(), Lines{Q(data.path("in/...pdf")) + " " + Q(data.path("out/...pdf/...HTML"))});
+    EXPECT_EQ(run.fileArgs(), Lines{Q(data.path("in/...pdf")) + " " + Q("...HTML")});
+    EXPECT_EQ(run.seen.at(0).RunFolder, data.path("out/...pdf"));
     EXPECT_TRUE(std::filesystem::is_directory(data.path("out/...pdf")));
 }
 
@@ -147,8 +152,10 @@ TEST_F(Export, SameBaseNameGivesTheSameOutputPathAndAWarningBeforeTheSecondRun) 
         data.folder("out");
         action().Export(entries.items[0]);
         ASSERT_EQ(run.seen.size(), 2u);
-        const std::string out = data.path(newFolder ? "out/same/same.HTML" : "out/same.HTML");
-        for (const std::string& args : run.fileArgs()) EXPECT_TRUE(args.ends_with(" " + Q(out))) << args;
+        for (const ConversionState& seen : run.seen) {
+            EXPECT_TRUE(seen.FileArgs.ends_with(" " + Q("same.HTML"))) << seen.FileArgs;
+            EXPECT_EQ(seen.RunFolder, data.path(newFolder ? "out/same" : "out/"));
+        }
         // The warning names the file the converter writes.
         const std::string written = data.path(newFolder ? "out/same/same.html" : "out/same.html");
         EXPECT_EQ(journal.lines, (Lines{data.path("in/x/same.pdf"), data.path("in/y/same.PDF"),
@@ -176,16 +183,16 @@ TEST_F(Export, XmlOutputIntoAFolderEndsInXml) {
     settings.xml = true;
     struct Case {
         bool outPath, newFolder;
-        std::string fileArgs;
+        std::string runFolder;
     };
-    for (const Case& c :
-         {Case{false, false, Q(pdf)}, Case{true, false, Q(pdf) + " " + Q(data.path("out/r.XML"))},
-          Case{true, true, Q(pdf) + " " + Q(data.path("out/r/r.XML"))}}) {
+    for (const Case& c : {Case{false, false, data.path("in")}, Case{true, false, data.path("out/")},
+                          Case{true, true, data.path("out/r")}}) {
         run.seen.clear();
         OutputInto(data.folder("out"), c.newFolder);
         settings.outPath = c.outPath;
         action().Press();
-        EXPECT_EQ(run.fileArgs(), Lines{c.fileArgs});
+        EXPECT_EQ(run.fileArgs(), Lines{Q(pdf) + " " + Q("r.XML")});
+        EXPECT_EQ(run.seen.at(0).RunFolder, c.runFolder);
     }
 }
 
@@ -201,10 +208,11 @@ TEST_F(Export, OutputSettingsAreReadAfreshForEveryFile) {
     };
     action().Export(entries.items[0]);
     ASSERT_EQ(run.seen.size(), 2u);
-    EXPECT_EQ(run.seen[0].FileArgs.find(' '), std::string::npos);
+    EXPECT_EQ(run.seen[0].RunFolder, data.path("in"));
     const std::string second = run.seen[1].FileArgs;
     const std::string pdf = second.substr(1, second.find('\'', 1) - 1);
-    EXPECT_EQ(second, Q(pdf) + " " + Q(data.path("out2/") + (pdf.ends_with("a.pdf") ? "a.HTML" : "b.HTML")));
+    EXPECT_EQ(second, Q(pdf) + " " + Q(pdf.ends_with("a.pdf") ? "a.HTML" : "b.HTML"));
+    EXPECT_EQ(run.seen[1].RunFolder, data.path("out2"));
     EXPECT_EQ(settings.outDir, data.path("out2")) << "the field's text stays as typed";
 }
 
@@ -214,7 +222,8 @@ TEST_F(Export, NewFolderGoesInsideAFolderTypedWithoutSeparator) {
     action().Export(entries.items[0]);
     EXPECT_TRUE(std::filesystem::is_directory(data.path("out2/a")));
     EXPECT_FALSE(std::filesystem::exists(data.path("out2a")));
-    EXPECT_EQ(run.fileArgs(), Lines{Q(data.path("in/a.pdf")) + " " + Q(data.path("out2/a/a.HTML"))});
+    EXPECT_EQ(run.fileArgs(), Lines{Q(data.path("in/a.pdf")) + " " + Q("a.HTML")});
+    EXPECT_EQ(run.seen.at(0).RunFolder, data.path("out2/a"));
 }
 
 TEST_F(Export, CancelBeforeTheEntryDoesNothing) {
@@ -248,8 +257,8 @@ TEST_F(Export, PathsReachTheConverterAsLogged) {
     action().Export(entries.items[0]);
     EXPECT_EQ(journal.lines, Lines{pdf});
     ASSERT_EQ(run.seen.size(), 1u);
-    EXPECT_EQ(testing::ShellWords(run.seen[0].FileArgs),
-              (Lines{pdf, data.path("out $x'/it's $a [b] 50%/it's $a [b] 50%.HTML")}));
+    EXPECT_EQ(testing::ShellWords(run.seen[0].FileArgs), (Lines{pdf, "it's $a [b] 50%.HTML"}));
+    EXPECT_EQ(run.seen[0].RunFolder, data.path("out $x'/it's $a [b] 50%"));
 }
 
 class DashFolder : public ConvertFixture {
@@ -269,11 +278,12 @@ TEST_F(DashFolder, PathBeginningWithDashIsNoSwitch) {
     settings.outPath = true;
     settings.outDir = "-out/";
     action().Export(entries.items[0]);
-    // Taken from the current folder, both reach the log and the converter as absolute paths.
+    // Taken from the current folder, the PDF reaches the log and the converter as an absolute path, and the
+    // output's plain name is guarded.
     EXPECT_EQ(journal.lines, Lines{data.path("-a.pdf")});
     ASSERT_EQ(run.seen.size(), 1u);
-    EXPECT_EQ(testing::ShellWords(run.seen[0].FileArgs),
-              (Lines{data.path("-a.pdf"), data.path("-out/-a.HTML")}));
+    EXPECT_EQ(testing::ShellWords(run.seen[0].FileArgs), (Lines{data.path("-a.pdf"), "./-a.HTML"}));
+    EXPECT_EQ(run.seen[0].RunFolder, data.path("-out/"));
 }
 
 }  // namespace

@@ -34,12 +34,12 @@ FakeSettings WorkedExample() {
 
 TEST(OptionString, WorkedExampleWindows) {
     EXPECT_EQ(Build(WindowsProfile(), WorkedExample(), "C:\\Tools\\pdftohtml\\pdftohtml.exe"),
-              "\"pdftohtml.exe\" -zoom ^\"1.5^\" -l ^\"5^\" -f ^\"2^\" -i  -xml  -c");
+              "\"C:\\Tools\\pdftohtml\\pdftohtml.exe\" -zoom ^\"1.5^\" -l ^\"5^\" -f ^\"2^\" -i  -xml  -c");
 }
 
 TEST(OptionString, WorkedExamplePosix) {
     EXPECT_EQ(Build(PosixProfile(), WorkedExample(), "/opt/q/pdftohtml/pdftohtml"),
-              "'pdftohtml' -zoom '1.5' -l '5' -f '2' -i  -xml  -c");
+              "'/opt/q/pdftohtml/pdftohtml' -zoom '1.5' -l '5' -f '2' -i  -xml  -c");
 }
 
 struct SwitchCase {
@@ -49,57 +49,62 @@ struct SwitchCase {
 };
 
 const std::array kSwitchCases{
-    SwitchCase{"nothing_set_is_file_name_alone", [](FakeSettings&) {}, "'pdftohtml'"},
-    SwitchCase{"only_images_ends_in_blank", [](FakeSettings& s) { s.images = true; }, "'pdftohtml' -i "},
-    SwitchCase{"only_xml_ends_in_blank", [](FakeSettings& s) { s.xml = true; }, "'pdftohtml' -xml "},
+    SwitchCase{"nothing_set_is_the_path_alone", [](FakeSettings&) {}, "'/t/pdftohtml/pdftohtml'"},
+    SwitchCase{"only_images_ends_in_blank", [](FakeSettings& s) { s.images = true; },
+               "'/t/pdftohtml/pdftohtml' -i "},
+    SwitchCase{"only_xml_ends_in_blank", [](FakeSettings& s) { s.xml = true; },
+               "'/t/pdftohtml/pdftohtml' -xml "},
     SwitchCase{"every_flag_in_reverse_order",
                [](FakeSettings& s) {
                    s.complex = s.frames = s.hidden = s.pdfLinks = s.merge = s.xml = s.images = true;
                },
-               "'pdftohtml' -i  -xml  -nomerge -p -hidden -noframes -c"},
-    SwitchCase{"every_value_in_reverse_order",
-               [](FakeSettings& s) {
-                   s.start = "1";
-                   s.end = "9";
-                   s.zoom = "2";
-                   s.enc = "UTF-8";
-                   s.gsDevice = "png16m";
-                   s.owner = "o";
-                   s.user = "u";
-                   s.zoomOn = s.encOn = s.gsDeviceOn = s.ownerOn = s.userOn = true;
-               },
-               "'pdftohtml' -upw 'u' -opw 'o' -dev 'png16m' -enc 'UTF-8' -zoom '2' -l '9' -f '1'"},
-    SwitchCase{"page_zero_adds_nothing", [](FakeSettings& s) { s.start = "0"; }, "'pdftohtml'"},
-    SwitchCase{"negative_page_adds_nothing", [](FakeSettings& s) { s.end = "-3"; }, "'pdftohtml'"},
+               "'/t/pdftohtml/pdftohtml' -i  -xml  -nomerge -p -hidden -noframes -c"},
+    SwitchCase{
+        "every_value_in_reverse_order",
+        [](FakeSettings& s) {
+            s.start = "1";
+            s.end = "9";
+            s.zoom = "2";
+            s.enc = "UTF-8";
+            s.gsDevice = "png16m";
+            s.owner = "o";
+            s.user = "u";
+            s.zoomOn = s.encOn = s.gsDeviceOn = s.ownerOn = s.userOn = true;
+        },
+        "'/t/pdftohtml/pdftohtml' -upw 'u' -opw 'o' -dev 'png16m' -enc 'UTF-8' -zoom '2' -l '9' -f '1'"},
+    SwitchCase{"page_zero_adds_nothing", [](FakeSettings& s) { s.start = "0"; }, "'/t/pdftohtml/pdftohtml'"},
+    SwitchCase{"negative_page_adds_nothing", [](FakeSettings& s) { s.end = "-3"; },
+               "'/t/pdftohtml/pdftohtml'"},
     SwitchCase{"page_passed_as_decimal_number",
                [](FakeSettings& s) {
                    s.start = " 2";
                    s.end = "$A";
                },
-               "'pdftohtml' -l '10' -f '2'"},
+               "'/t/pdftohtml/pdftohtml' -l '10' -f '2'"},
     SwitchCase{"hex_and_sign_become_decimal",
                [](FakeSettings& s) {
                    s.start = "+0x1";
                    s.end = " 0010";
                },
-               "'pdftohtml' -l '10' -f '1'"},
+               "'/t/pdftohtml/pdftohtml' -l '10' -f '1'"},
     SwitchCase{"flag_on_field_empty_adds_nothing",
                [](FakeSettings& s) { s.zoomOn = s.encOn = s.gsDeviceOn = s.ownerOn = s.userOn = true; },
-               "'pdftohtml'"},
+               "'/t/pdftohtml/pdftohtml'"},
     SwitchCase{"field_filled_flag_off_adds_nothing",
-               [](FakeSettings& s) { s.zoom = s.enc = s.gsDevice = s.owner = s.user = "x"; }, "'pdftohtml'"},
+               [](FakeSettings& s) { s.zoom = s.enc = s.gsDevice = s.owner = s.user = "x"; },
+               "'/t/pdftohtml/pdftohtml'"},
     SwitchCase{"blank_only_value_is_passed",
                [](FakeSettings& s) {
                    s.encOn = true;
                    s.enc = " ";
                },
-               "'pdftohtml' -enc ' '"},
+               "'/t/pdftohtml/pdftohtml' -enc ' '"},
     SwitchCase{"special_characters_quoted",
                [](FakeSettings& s) {
                    s.ownerOn = true;
                    s.owner = "a'b $c";
                },
-               "'pdftohtml' -opw 'a'\\''b $c'"},
+               "'/t/pdftohtml/pdftohtml' -opw 'a'\\''b $c'"},
 };
 
 class OptionSwitches : public ::testing::TestWithParam<SwitchCase> {};
@@ -113,11 +118,11 @@ TEST_P(OptionSwitches, BuildsPiecesInFront) {
 INSTANTIATE_TEST_SUITE_P(Combinations, OptionSwitches, ::testing::ValuesIn(kSwitchCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(OptionString, OwnConverterIsNamedByItsFileName) {
+TEST(OptionString, OwnConverterIsNamedByItsWholePath) {
     FakeSettings settings;
-    EXPECT_EQ(Build(WindowsProfile(), settings, "D:\\bin\\p2h.exe"), "\"p2h.exe\"");
-    EXPECT_EQ(Build(WindowsProfile(), settings, "D:\\bin\\p2h 100%.exe"), "\"p2h 100%%.exe\"");
-    EXPECT_EQ(Build(PosixProfile(), settings, "/usr/local/bin/p2h"), "'p2h'");
+    EXPECT_EQ(Build(WindowsProfile(), settings, "D:\\bin\\p2h.exe"), "\"D:\\bin\\p2h.exe\"");
+    EXPECT_EQ(Build(WindowsProfile(), settings, "D:\\my bin\\p2h 100%.exe"), "\"D:\\my bin\\p2h 100%%.exe\"");
+    EXPECT_EQ(Build(PosixProfile(), settings, "/usr/local/it's/p2h"), "'/usr/local/it'\\''s/p2h'");
 }
 
 struct FailureCase {
@@ -202,7 +207,7 @@ TEST_P(Zoom, ReachesTheOptionString) {
     s.zoomOn = true;
     s.zoom = GetParam().typed;
     EXPECT_EQ(Build(PosixProfile(), s, "/t/pdftohtml"),
-              std::string("'pdftohtml' -zoom '") + GetParam().passed + "'");
+              std::string("'/t/pdftohtml' -zoom '") + GetParam().passed + "'");
 }
 
 INSTANTIATE_TEST_SUITE_P(Typed, Zoom, ::testing::ValuesIn(kZooms),

@@ -100,6 +100,21 @@ TEST(PathRules, CurrentFolderFitsUpToTheSystemsLimit) {
     EXPECT_TRUE(FitsAsCurrentFolder(PosixProfile(), "/" + std::string(5000, 'a')));
 }
 
+// cmd refuses a network path as its current folder and starts in the system's folder instead.
+TEST(PathRules, RunFolderIsNoNetworkPathOnWindows) {
+    struct Case {
+        const Profile& profile;
+        std::string folder;
+        bool canBe;
+    };
+    for (const Case& c :
+         {Case{WindowsProfile(), "C:\\Berichte\\", true}, Case{WindowsProfile(), "\\\\nas\\pdf", false},
+          Case{WindowsProfile(), "\\\\?\\C:\\x", false},
+          Case{WindowsProfile(), "C:\\" + std::string(256, 'a'), false}, Case{WindowsProfile(), "", false},
+          Case{PosixProfile(), "//nas/pdf", true}, Case{PosixProfile(), "/" + std::string(5000, 'a'), true}})
+        EXPECT_EQ(CanBeRunFolder(c.profile, c.folder), c.canBe) << c.folder;
+}
+
 // A path as a dropped file or a typed entry, and whether each PDF rule takes it.
 struct PdfCase {
     const char* name;

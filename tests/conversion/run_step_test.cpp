@@ -222,6 +222,18 @@ TEST_F(ScriptRun, ScriptHoldsItsFourLinesWhileItRunsAndIsGoneAfter) {
     EXPECT_EQ(process.State(), TJvProcessState::ready);
 }
 
+// The converter writes by plain names into the folder its run starts in.
+TEST_F(ScriptRun, RunStartsInTheFilesRunFolder) {
+    const std::string out = tools.folder("out 'x'");
+    state = Lines("", "", "pwd", "");
+    state.RunFolder = out;
+    RunFile();
+    state.RunFolder.clear();
+    RunFile();
+    EXPECT_EQ(journal.lines.at(0), out);
+    EXPECT_EQ(journal.lines.at(4), fs::current_path().string()) << "without one, the program's own";
+}
+
 TEST_F(ScriptRun, TerminateHandlerEnablesCancelAgain) {
     buttons.cancelEnabled = false;
     state = Lines("", "", "true", "");

@@ -76,11 +76,11 @@ inline std::string ToolDir() {
 struct Settings : ConversionSettings {
     std::string outDir, gs, pdfTo, start, end;
     bool outPath = false, newFolder = false, subDirs = false, xml = false, gsOn = false, pdfToOn = false,
-         frames = false;
+         frames = false, complex = false;
 
     std::string edtStart() const override { return start; }
     std::string edtEnd() const override { return end; }
-    bool chkComplex() const override { return false; }
+    bool chkComplex() const override { return complex; }
     bool chkFrames() const override { return frames; }
     bool chkImages() const override { return false; }
     bool chkHidden() const override { return false; }
@@ -121,6 +121,11 @@ struct Lines : Log {
         std::size_t n = 0;
         for (const auto& l : lines) n += l == line ? 1 : 0;
         return n;
+    }
+    std::string text() const {
+        std::string all;
+        for (const auto& l : lines) all += l + "\n";
+        return all;
     }
 };
 

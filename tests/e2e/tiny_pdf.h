@@ -31,22 +31,29 @@ inline void WriteObjects(const std::string& path, const std::vector<std::string>
 }
 
 // A PDF with one page per text, each showing its text, and a correct cross-reference table. With
-// `linkToLast`, the first page carries a link to the last one.
-inline void WritePdf(const std::string& path, const std::vector<std::string>& pages,
-                     bool linkToLast = false) {
+// `linkToLast`, the first page carries a link to the last one; with `pictures`, each page also shows a
+// small picture (an uncompressed image, which the converter writes out as a PNG file).
+inline void WritePdf(const std::string& path, const std::vector<std::string>& pages, bool linkToLast = false,
+                     bool pictures = false) {
     const std::size_t n = pages.size();
     // Objects: 1 catalog, 2 pages, 3 font, then per page its page object and its content stream, then the
-    // link annotation.
+    // link annotation, then the picture.
     auto pageObject = [](std::size_t i) { return 4 + 2 * i; };
     const std::size_t link = 4 + 2 * n;
+    const std::size_t picture = link + (linkToLast ? 1 : 0);
     std::vector<std::string> objects = {"<< /Type /Catalog /Pages 2 0 R >>", "",
                                         "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"};
     std::string kids;
     for (std::size_t i = 0; i < n; ++i) {
         kids += std::to_string(pageObject(i)) + " 0 R ";
-        const std::string content = "BT /F1 12 Tf 20 50 Td (" + pages[i] + ") Tj ET";
+        std::string content = "BT /F1 12 Tf 20 50 Td (" + pages[i] + ") Tj ET";
+        std::string resources = "/Font << /F1 3 0 R >>";
+        if (pictures) {
+            content += " q 40 0 0 20 150 70 cm /Im1 Do Q";
+            resources += " /XObject << /Im1 " + std::to_string(picture) + " 0 R >>";
+        }
         std::string page = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] /Contents " +
-                           std::to_string(pageObject(i) + 1) + " 0 R /Resources << /Font << /F1 3 0 R >> >>";
+                           std::to_string(pageObject(i) + 1) + " 0 R /Resources << " + resources + " >>";
         if (linkToLast && i == 0) page += " /Annots [" + std::to_string(link) + " 0 R]";
         objects.push_back(page + " >>");
         objects.push_back("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content +
@@ -56,6 +63,19 @@ inline void WritePdf(const std::string& path, const std::vector<std::string>& pa
     if (linkToLast) {
         objects.push_back("<< /Type /Annot /Subtype /Link /Rect [10 10 190 90] /Border [0 0 0] /Dest [" +
                           std::to_string(pageObject(n - 1)) + " 0 R /Fit] >>");
+    }
+    if (pictures) {
+        // 4 by 2 pixels in red, green, blue and grey shades.
+        std::string pixels;
+        for (int i = 0; i < 8; ++i) {
+            pixels += static_cast<char>(i % 4 == 0 ? 255 : 40 * i);
+            pixels += static_cast<char>(i % 4 == 1 ? 255 : 30 * i);
+            pixels += static_cast<char>(i % 4 == 2 ? 255 : 20 * i);
+        }
+        objects.push_back(
+            "<< /Type /XObject /Subtype /Image /Width 4 /Height 2 /ColorSpace /DeviceRGB "
+            "/BitsPerComponent 8 /Length " +
+            std::to_string(pixels.size()) + " >>\nstream\n" + pixels + "\nendstream");
     }
     WriteObjects(path, objects);
 }

@@ -453,7 +453,7 @@ void OptionsTest::typedPasswordUsedByNextConversion() {
     QFile recorded(record);
     QVERIFY(recorded.open(QIODevice::ReadOnly));
     QCOMPARE(QString::fromUtf8(recorded.readAll()),
-             QStringLiteral("-opw|ge heim|%1|\n-opw|ge hei'M|%1|\n").arg(pdf));
+             QStringLiteral("-opw|ge heim|%1|bericht.HTML|\n-opw|ge hei'M|%1|bericht.HTML|\n").arg(pdf));
 }
 
 void OptionsTest::jobsKeptAsText_data() {

@@ -933,7 +933,7 @@ void WidgetsTest::errorBox() {
     });
     closer.start(10);
     ShowError(nullptr, QStringLiteral("Sie müssen eine PDF-Datei angeben"));
-    QCOMPARE(title, QStringLiteral("Error"));
+    QCOMPARE(title, QStringLiteral("Fehler"));
     QCOMPARE(text, QStringLiteral("Sie müssen eine PDF-Datei angeben"));
     QCOMPARE(icon, QMessageBox::Critical);
     QCOMPARE(buttons, 1);

@@ -59,7 +59,7 @@ class Win32Keys : public ::testing::Test {
         for (const auto& [button, name] : std::initializer_list<std::pair<HWND, const char*>>{
                  {main().JvTransparentButton21, "&Hinzufügen"},
                  {main().JvTransparentButton22, "&Löschen"},
-                 {main().JvTransparentButton23, "&Alle Löschen"},
+                 {main().JvTransparentButton23, "&Alle löschen"},
                  {main().JvTransparentButton26, "A&bbrechen"},
                  {main().JvTransparentButton24, "&Konvertieren"},
                  {main().JvTransparentButton25, "&Optionen"},
@@ -113,7 +113,7 @@ TEST_F(Win32Keys, TypingOnACheckBoxPressesNoButtonAndAPathTypedAfterHinzufuegenI
     PumpMessages(300);
     ASSERT_EQ(GetFocus(), main().chkEnc);
     TypeKeys("latin1");
-    EXPECT_EQ(ListItems(main().ListBox1).size(), 3u) << "neither \"&Löschen\" nor \"&Alle Löschen\"";
+    EXPECT_EQ(ListItems(main().ListBox1).size(), 3u) << "neither \"&Löschen\" nor \"&Alle löschen\"";
     EXPECT_TRUE(Checked(main().chkEnc));
 
     Click(main().JvTransparentButton21);
@@ -137,7 +137,7 @@ TEST_F(Win32Keys, AltAndALetterPressTheFlatButtonThatUnderlinesItAndALetterAlone
         std::vector<std::string> pressed;
     };
     for (const Case& c :
-         {Case{'H', true, {"&Hinzufügen"}}, Case{'L', true, {"&Löschen"}}, Case{'A', true, {"&Alle Löschen"}},
+         {Case{'H', true, {"&Hinzufügen"}}, Case{'L', true, {"&Löschen"}}, Case{'A', true, {"&Alle löschen"}},
           Case{'B', true, {"A&bbrechen"}}, Case{'K', true, {"&Konvertieren"}}, Case{'O', true, {"&Optionen"}},
           Case{'H', false, {}}, Case{'L', false, {}}, Case{'A', false, {}}, Case{'B', false, {}},
           Case{'K', false, {}}, Case{'O', false, {}}}) {

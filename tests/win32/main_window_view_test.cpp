@@ -143,7 +143,7 @@ TEST_F(Win32MainView, EntryListScrollsSidewaysForALongPath) {
     EXPECT_GE(static_cast<int>(SendMessageW(list, LB_GETHORIZONTALEXTENT, 0, 0)), client.right);
     EXPECT_GT(GetScrollPos(list, SB_HORZ), 0);
 
-    Click(main().JvTransparentButton23);  // "&Alle Löschen"
+    Click(main().JvTransparentButton23);  // "&Alle löschen"
     PumpMessages(2000, [&] { return ListItems(list).empty(); });
     EXPECT_FALSE(HorizontalBarShown(list));
 }

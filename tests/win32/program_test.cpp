@@ -596,7 +596,7 @@ TEST_F(Win32Program, LettersTypedOnACheckBoxPressNoButtonAndAPathTypedAfterHinzu
     // A click after the letters, in the queue's order: once it has cleared the box, the letters are done.
     Click(encoding);
     ASSERT_TRUE(Eventually([&] { return !Checked(encoding); }));
-    EXPECT_EQ(ListItems(list), entries) << "neither \"&Löschen\" nor \"&Alle Löschen\" was pressed";
+    EXPECT_EQ(ListItems(list), entries) << "neither \"&Löschen\" nor \"&Alle löschen\" was pressed";
 
     Click(program.control(FormId::frmMain, "JvTransparentButton21"));
     HWND dialog = program.shown(FormId::frmSelectFiles);
@@ -748,6 +748,7 @@ TEST_F(Win32ProgramEnd, ASaveThatCannotWriteTheListKeepsTheValuesBeforeIt) {
     HWND box = nullptr;
     ASSERT_TRUE(Eventually([&] { return (box = program.shownWindow(L"#32770")) != nullptr; }))
         << "the error is shown";
+    EXPECT_EQ(Text(box), "Fehler") << "the error box's title";
     std::string message;
     HWND ok = nullptr;
     for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {

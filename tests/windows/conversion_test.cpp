@@ -79,42 +79,45 @@ TEST(WindowsConversion, EveryPathReachesTheConverterWholeBesideThePdfAndInAnOutp
     std::set<std::string> beside, intoFolder;
     for (std::size_t i = 0; i < runs.size(); ++i) {
         const Lines& run = runs[i];
-        ASSERT_EQ(run.front(), "pdftohtml.exe");  // found through the script's PATH
-        if (i < pdfs.size()) {
-            ASSERT_EQ(run.size(), 2u);
-            beside.insert(run[1]);
-        } else {
-            ASSERT_EQ(run.size(), 3u);
-            intoFolder.insert(run[1]);
-            const std::string stem = run[1].substr(folder.size() + 1, run[1].size() - folder.size() - 5);
-            EXPECT_EQ(run[2], out + "\\" + stem + ".HTML");
-        }
+        ASSERT_EQ(run.front(), stand.tools.path("pdftohtml\\pdftohtml.exe"));  // by its whole path
+        ASSERT_EQ(run.size(), 3u);
+        (i < pdfs.size() ? beside : intoFolder).insert(run[1]);
+        // The output by its plain name: the run starts in the output's folder.
+        const std::string stem = run[1].substr(folder.size() + 1, run[1].size() - folder.size() - 5);
+        EXPECT_EQ(run[2], stem + ".HTML");
     }
     EXPECT_EQ(beside, pdfs);
     EXPECT_EQ(intoFolder, pdfs);
     // The stand-in's output reaches the log, once per line, and every run ends with its banner.
     EXPECT_EQ(Count(program.journal.lines, "Konvertierung beendet"), 2 * pdfs.size());
-    EXPECT_EQ(Count(program.journal.lines, "converting " + out + "\\plain.HTML"), 1u);
+    EXPECT_EQ(Count(program.journal.lines, "converting plain.HTML"), 2u);
 }
 
 // cmd looks for a command in its current folder before the PATH: a converter of the same name in the
-// program's current folder must not be the one that runs.
-TEST(WindowsConversion, AConverterOfTheSameNameInTheProgramsCurrentFolderIsNotRun) {
+// program's current folder, the PDF's folder or the output folder must not be the one that runs.
+TEST(WindowsConversion, AConverterOfTheSameNameInTheProgramsThePdfsOrTheOutputFolderIsNotRun) {
     QueueUiThread ui;
     StandInTools stand;
     TempTree data, elsewhere;
-    CopyFileTo(BuildFile("tests/windows/record_args.exe"), elsewhere.path("pdftohtml.exe"));
-    const std::string pdf = data.file("Bericht.pdf");
+    for (const std::string& folder : {elsewhere.path(), data.path("in\\"), data.path("out\\")})
+        CopyFileTo(BuildFile("tests/windows/record_args.exe"), folder + "pdftohtml.exe");
+    const std::string pdf = data.file("in\\Bericht.pdf");
     std::wstring before(MAX_PATH, L'\0');
     before.resize(GetCurrentDirectoryW(MAX_PATH, before.data()));
     ASSERT_TRUE(SetCurrentDirectoryW(Wide(elsewhere.path()).c_str()));
     WindowsProgram program(ui, stand.tools.path());
     program.entries.items = {pdf};
     program.action.Press();
+    program.settings.outPath = true;
+    program.settings.outDir = data.path("out");
+    program.action.Press();
     SetCurrentDirectoryW(before.c_str());
 
-    EXPECT_EQ(stand.Runs(), std::vector<Lines>{Lines({"pdftohtml.exe", pdf})});
-    EXPECT_FALSE(ReadFileText(elsewhere.path("record.txt")).has_value()) << "the other converter ran";
+    const Lines run{stand.tools.path("pdftohtml\\pdftohtml.exe"), pdf, "Bericht.HTML"};
+    EXPECT_EQ(stand.Runs(), (std::vector<Lines>{run, run}));
+    for (const std::string& folder : {elsewhere.path(), data.path("in\\"), data.path("out\\")})
+        EXPECT_FALSE(ReadFileText(folder + "record.txt").has_value())
+            << "the converter in " << folder << " ran";
 }
 
 TEST(WindowsConversion, TheRealConverterWritesWhatDebiansConverterWrites) {
@@ -143,13 +146,10 @@ TEST(WindowsConversion, TheRealConverterWritesWhatDebiansConverterWrites) {
         const std::string name = TextOf(entry.path().filename());
         const std::optional<std::string> written = ReadFileText(data.path(name));
         ASSERT_TRUE(written) << name;
-        // Allowed differences: CR LF line ends, and the PDF's folder where the output names it (the title).
+        // The one allowed difference: CR LF line ends. No folder shows in the output.
         std::string text;
         for (char c : *written)
             if (c != '\r') text += c;
-        const std::string windowsFolder = data.path();
-        for (std::size_t at; (at = text.find(windowsFolder)) != std::string::npos;)
-            text.replace(at, windowsFolder.size(), reference + "/source/");
         EXPECT_EQ(text, ReadFileText(TextOf(entry.path())).value_or("")) << name;
         ++compared;
     }
@@ -200,7 +200,7 @@ TEST(WindowsConversion, TwoProgramsConvertingAtOnceKeepTheirOwnScripts) {
 
     EXPECT_NE(first.folder.path(), second.folder.path());
     std::set<std::string> converted;
-    for (const Lines& run : stand.Runs()) converted.insert(run.back());
+    for (const Lines& run : stand.Runs()) converted.insert(run.at(1));
     EXPECT_EQ(converted, expected);
     for (WindowsProgram* program : {&first, &second}) {
         EXPECT_TRUE(program->box.errors.empty());

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Makes the PDF of the Windows end-to-end test in DIR/source and Debian's converter's output of it in
-# DIR/expected, converted in place as the program converts beside the PDF.
+# DIR/expected, converted in place as the program converts beside the PDF: in the PDF's folder, with the
+# PDF's whole path and the output's plain name.
 #   debian_reference.sh DIR
 set -euo pipefail
-dir=$(realpath -m "$1")  # the PDF's path shows in the output as given
+dir=$(realpath -m "$1")
 rm -rf "$dir"
 mkdir -p "$dir/source" "$dir/expected"
 cat > "$dir/doc.ps" <<'PS'
@@ -19,5 +20,5 @@ showpage
 PS
 pdf="$dir/source/Bericht ä.pdf"
 ps2pdf "$dir/doc.ps" "$pdf"
-/usr/bin/pdftohtml "$pdf" > "$dir/expected.log"
+(cd "$dir/source" && /usr/bin/pdftohtml "$pdf" "Bericht ä.HTML") > "$dir/expected.log"
 find "$dir/source" -type f ! -name '*.pdf' -exec mv {} "$dir/expected/" \;
