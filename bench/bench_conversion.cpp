@@ -167,10 +167,13 @@ class Program {
         return m;
     }
 
-    // The four script lines the program wrote for `pdf` in its last press (beside the PDF).
+    // The four script lines the program wrote for `pdf` in its last press (beside the PDF, run in the PDF's
+    // folder with the output's plain name).
     std::string ScriptFor(const std::string& pdf) const {
         qm::ConversionState state = main.State;
-        state.FileArgs = qm::QuotePath(qm::PosixProfile(), pdf);
+        const std::string stem = fs::path(pdf).stem().string();
+        state.FileArgs =
+            qm::QuotePath(qm::PosixProfile(), pdf) + " " + qm::QuotePath(qm::PosixProfile(), stem + ".HTML");
         return qm::ScriptText(qm::PosixProfile(), state);
     }
     const std::vector<std::string>& Environment() const { return main.JvCreateProcess1.Environment; }
@@ -217,7 +220,9 @@ class SessionRuntimeFolder {
 // script per PDF.
 std::function<void()> ScriptLoop(const Program& program, const std::vector<std::string>& pdfs,
                                  const TempDir& work) {
-    std::string driver;
+    // The PDFs share one folder, where the program's runs start too.
+    std::string driver =
+        "cd " + qm::QuoteArgument(qm::PosixProfile(), fs::path(pdfs.front()).parent_path().string()) + "\n";
     const std::string script = RuntimeFolder() + "/qm-bench-floor.sh";
     for (const std::string& pdf : pdfs) {
         driver += "printf '%s' " + qm::QuoteArgument(qm::PosixProfile(), program.ScriptFor(pdf)) + " > '" +

@@ -167,6 +167,8 @@ void ConvertAction::EndPress() {
     roles_.runStep.Finish();
     const std::vector<std::string> summary = PressSummary(*tally_, roles_.state.CancelRequested);
     for (const std::string& line : summary) roles_.log.append(line);
+    // The press's end stands in the log as the buttons turn back.
+    roles_.log.showPending();
     if (!summary.empty()) roles_.status.setText(summary.front());
 }
 

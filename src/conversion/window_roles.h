@@ -17,6 +17,9 @@ class Log {
   public:
     virtual ~Log() = default;
     virtual void append(const std::string& line) = 0;
+    // Shows every line appended so far at once, where the log gathers lines for a moment before it
+    // shows them together.
+    virtual void showPending() {}
 };
 
 // The modal error message box: title "Fehler", error icon, one OK button. Returns when it is closed.

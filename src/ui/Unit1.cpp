@@ -122,6 +122,7 @@ struct TfrmMain::Engine : qm::Log,
 
     // Log
     void append(const std::string& line) override { w.AppendLog(Q(line)); }
+    void showPending() override { w.Memo1->flush(); }
     // MessageBox
     void showError(const std::string& text) override { qm::ShowError(&w, Q(text)); }
     // ProgressBar

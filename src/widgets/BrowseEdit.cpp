@@ -2,6 +2,7 @@
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFile>
 #include <QMimeData>
 #include <QStyle>
 #include <QToolButton>
@@ -93,6 +94,24 @@ void BrowseEdit::dropEvent(QDropEvent* event) {
     }
     event->acceptProposedAction();
     setText(droppedText(path));
+}
+
+QIcon BrowseEdit::folderIcon(bool open) const {
+    // Without a desktop icon theme the style would first search every folder of the bare fallback theme,
+    // which holds no folder pictures, before it takes its own: thousands of file lookups at every start.
+    // Its own pictures are taken at once then.
+    const QString theme = QIcon::themeName();
+    const QStyle::StandardPixmap which = open ? QStyle::SP_DirOpenIcon : QStyle::SP_DirIcon;
+    if (!theme.isEmpty() && theme != QLatin1String("hicolor")) return style()->standardIcon(which);
+    QIcon icon;
+    for (const int size : {16, 32, 128}) {
+        const QString file = QStringLiteral(":/qt-project.org/styles/commonstyle/images/%1-%2.png")
+                                 .arg(QLatin1String(open ? "diropen" : "dirclosed"))
+                                 .arg(size);
+        if (!QFile::exists(file)) return style()->standardIcon(which);
+        icon.addFile(file, QSize(size, size));
+    }
+    return icon;
 }
 
 }  // namespace qm

@@ -3,6 +3,7 @@
 // file or folder dropped onto it, or from the program. The base of DirectoryEdit and FilenameEdit.
 
 #include <QColor>
+#include <QIcon>
 #include <QLineEdit>
 #include <QString>
 
@@ -25,6 +26,9 @@ class BrowseEdit : public QLineEdit {
     virtual void browse() = 0;
 
   protected:
+    // The folder picture of the browse button: the style's closed or open folder (SP_DirIcon or
+    // SP_DirOpenIcon).
+    QIcon folderIcon(bool open) const;
     // The text that a dropped local path gives.
     virtual QString droppedText(const QString& path) const = 0;
     // Whether a dropped local path is taken at all.

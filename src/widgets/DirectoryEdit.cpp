@@ -10,7 +10,7 @@
 namespace qm {
 
 DirectoryEdit::DirectoryEdit(QWidget* parent) : BrowseEdit(parent) {
-    button()->setIcon(style()->standardIcon(QStyle::SP_DirIcon));
+    button()->setIcon(folderIcon(false));
 }
 
 QString DirectoryEdit::startFolder() const {

@@ -12,7 +12,7 @@ FilenameEdit::FilenameEdit(QWidget* parent)
     : BrowseEdit(parent),
       filters_{{QString::fromLatin1(kExeFilesFilter), FileFilter::Lists::Executables},
                {QString::fromLatin1(kAllFilesFilter), FileFilter::Lists::Everything}} {
-    button()->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
+    button()->setIcon(folderIcon(true));
 }
 
 OpenFileRequest FilenameEdit::pickerRequest() const {

@@ -192,16 +192,27 @@ std::optional<std::string> OpenFilePicker::pickFile(const FileQuestion& question
     return PickFile(owner_, question, filter_);
 }
 
+MemoLog::MemoLog(HWND memo) : memo_(memo), batch_(kBatchMilliseconds, [this] { showPending(); }) {}
+
 void MemoLog::append(const std::string& line) {
+    if (!pending_.empty()) pending_ += L"\r\n";
+    pending_ += Wide(line);
+    if (!batch_.active()) batch_.start();
+}
+
+void MemoLog::showPending() {
+    batch_.stop();
+    if (pending_.empty()) return;
+    const std::wstring lines = std::exchange(pending_, {});
     const int end = GetWindowTextLengthW(memo_);
     SendMessageW(memo_, EM_SETSEL, end, end);
-    const std::wstring text = (end > 0 ? L"\r\n" : L"") + Wide(line);
+    const std::wstring text = (end > 0 ? L"\r\n" : L"") + lines;
     SendMessageW(memo_, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.c_str()));
     // The caret at the start of the last line: the view follows it down, and stays at the left however
-    // long that line is.
-    const LRESULT last = SendMessageW(memo_, EM_GETLINECOUNT, 0, 0) - 1;
-    const LRESULT start = SendMessageW(memo_, EM_LINEINDEX, static_cast<WPARAM>(last), 0);
-    SendMessageW(memo_, EM_SETSEL, static_cast<WPARAM>(start), start);
+    // long that line is. Counted from the inserted text, not asked of the edit, which would walk its lines.
+    const std::size_t lastBreak = text.rfind(L"\r\n");
+    const auto start = static_cast<WPARAM>(end + (lastBreak == std::wstring::npos ? 0 : lastBreak + 2));
+    SendMessageW(memo_, EM_SETSEL, start, static_cast<LPARAM>(start));
     SendMessageW(memo_, EM_SCROLLCARET, 0, 0);
     SendMessageW(memo_, WM_HSCROLL, SB_LEFT, 0);
     // Drawn anew whole, scroll bars and their corner included: the edit's own scrolling while it inserts

@@ -117,14 +117,21 @@ class OpenFilePicker : public FilePicker {
     std::string filter_;
 };
 
-// The log memo: each line appended at the end, scrolled into view.
+// The log memo: lines appended at the end, scrolled into view. They are gathered and put into the memo
+// together a moment later: each insertion into the edit control costs time that grows with its text, so a
+// converter's lines one by one would make every file of a long batch slower than the one before.
 class MemoLog : public Log {
   public:
-    explicit MemoLog(HWND memo) : memo_(memo) {}
+    explicit MemoLog(HWND memo);
     void append(const std::string& line) override;
+    void showPending() override;
+
+    static constexpr unsigned kBatchMilliseconds = 100;
 
   private:
     HWND memo_;
+    std::wstring pending_;  // the gathered lines, each after a line break but the first
+    WindowTimer batch_;
 };
 
 class StatusBarLine : public StatusLine {

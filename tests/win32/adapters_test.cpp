@@ -46,13 +46,22 @@ TEST(Win32Adapters, ListBoxEntriesReadAndEditByPosition) {
     EXPECT_EQ(list.count(), 0);
 }
 
-TEST(Win32Adapters, MemoLogAppendsLineByLine) {
+TEST(Win32Adapters, MemoLogShowsItsLinesTogetherInOrder) {
+    Win32UiThread ui;
     const auto built = BuildWindow(FormId::frmMain);
     HWND memo = built->control("Memo1");
     MemoLog log(memo);
     log.append("Beginne Konvertierung...");
-    log.append("fertig");
-    EXPECT_EQ(Narrow(WindowText(memo)), "Beginne Konvertierung...\r\nfertig");
+    log.append("");
+    log.append("Page-1");
+    EXPECT_EQ(Narrow(WindowText(memo)), "") << "gathered first";
+    ui.processEventsUntil([&] { return !WindowText(memo).empty(); });
+    EXPECT_EQ(Narrow(WindowText(memo)), "Beginne Konvertierung...\r\n\r\nPage-1");
+    // The press's end shows at once what is gathered.
+    log.append("Fertig: 1 Datei umgewandelt");
+    log.showPending();
+    EXPECT_EQ(Narrow(WindowText(memo)),
+              "Beginne Konvertierung...\r\n\r\nPage-1\r\nFertig: 1 Datei umgewandelt");
 }
 
 TEST(Win32Adapters, TimerTicksThroughTheMessageLoopUntilStopped) {

@@ -273,6 +273,7 @@ TEST_F(Win32Forms, KeysReachTheButtonsByTheirLettersAndEnterPressesTheDefaultBut
 TEST_F(Win32Forms, TheLogTakesMoreThanAnEditsFirstLimitAndTabLeadsOutOfIt) {
     const std::string line(99, 'x');
     for (int i = 0; i < 1000; ++i) main().AppendLog(line);
+    PumpMessages(2000, [&] { return !Text(main().Memo1).empty(); });
     EXPECT_EQ(Text(main().Memo1).size(), 1000u * 99 + 999 * 2) << "every line, as the log never drops any";
 
     Click(main().btnShowLog);
