@@ -20,7 +20,13 @@ void LogMemo::flush() {
     emit flushed();
 }
 
+void LogMemo::showEvent(QShowEvent* event) {
+    QPlainTextEdit::showEvent(event);
+    if (!pending_.isEmpty()) batch_.start(0);
+}
+
 void LogMemo::flushSome() {
+    if (!isVisible()) return;
     if (pending_.size() <= kMaxLinesPerPass) {
         flush();
         return;

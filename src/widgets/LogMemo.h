@@ -1,7 +1,8 @@
 #pragma once
 // The log: a plain text box that takes whole lines at its end. Lines are gathered and put into the document
 // together a moment later, so that a converter printing thousands of lines costs one insertion and one
-// repaint per batch instead of one per line.
+// repaint per batch instead of one per line. While the log is not on screen they wait until it is shown
+// (or until flush()): laying out lines nobody sees would cost every file of a batch its time.
 
 #include <QPlainTextEdit>
 #include <QStringList>
@@ -27,6 +28,9 @@ class LogMemo : public QPlainTextEdit {
   signals:
     // The pending lines are now in the document.
     void flushed();
+
+  protected:
+    void showEvent(QShowEvent* event) override;
 
   private:
     void flushSome();

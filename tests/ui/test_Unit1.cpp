@@ -301,6 +301,8 @@ class TestUnit1 : public QObject {
 
     void logLinesGoThroughTheBatchingLog() {
         Program p;
+        p.main->show();
+        p.main->btnShowLog->click();
         p.main->AppendLog("eins");
         p.main->AppendLog("zwei");
         // Gathered first: the document takes them together, a moment later.

@@ -152,6 +152,7 @@ class WidgetsTest : public QObject {
   private slots:
     void logLinesArriveInOrderAndABacklogInPasses() {
         qm::LogMemo memo;
+        memo.show();
         memo.appendLine("first");
         memo.appendLine("");
         memo.appendLine("third");
@@ -167,6 +168,19 @@ class WidgetsTest : public QObject {
         QCOMPARE(grew.count(), 3);
         QCOMPARE(memo.blockCount(), 3 + backlog);
         QCOMPARE(memo.document()->lastBlock().text(), QString::number(backlog - 1));
+    }
+
+    void hiddenLogTakesItsLinesWhenShown() {
+        qm::LogMemo memo;
+        memo.appendLine("eins");
+        QTest::qWait(2 * qm::LogMemo::kBatchMilliseconds);
+        QCOMPARE(memo.toPlainText(), QString());
+        memo.show();
+        QTRY_COMPARE(memo.toPlainText(), QString("eins"));
+        memo.hide();
+        memo.appendLine("zwei");
+        memo.flush();
+        QCOMPARE(memo.toPlainText(), QString("eins\nzwei"));  // flush() takes them in any case
     }
 
     void initTestCase();
