@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <deque>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -22,28 +23,62 @@ struct OsRun {
 TJvCreateProcess::RunData::RunData() = default;
 TJvCreateProcess::RunData::~RunData() = default;
 
-// One watcher thread per run: it reads the output pipe into the run's queue, then waits for the process's
-// end. All of them give up when the component goes.
+// A watcher per run: it reads the output pipe into the run's queue, then waits for the process's end. All
+// of them give up when the component goes. The watchers' threads stay for the component's next runs:
+// starting a thread per run would cost more than the run's own bookkeeping, most of all under Wine.
 struct TJvCreateProcess::Reader::State {
     State() : stop(::CreateEventW(nullptr, TRUE, FALSE, nullptr)) {
         if (!stop) ThrowLastOsError("CreateEvent");
     }
 
-    struct Watcher {
-        std::thread thread;
-        std::shared_ptr<std::atomic<bool>> done;
+    struct Job {
+        std::shared_ptr<RunData> run;
+        Handle output;
+        HANDLE process;
     };
 
     void Watch(const std::shared_ptr<RunData>& run, Handle output, HANDLE process);
     // Waits while the run's queue is full; false when the component goes meanwhile.
     bool WaitForRoom(RunData& run);
+    // Hands the run to an idle thread, or to a new one when none is idle.
+    void Post(Job job);
+    void Loop();
 
     Handle stop;  // set when the component goes
     std::mutex mutex;
     std::condition_variable room;
+    std::condition_variable work;
     bool stopping = false;
-    std::vector<Watcher> watchers;
+    std::deque<Job> jobs;
+    std::size_t idle = 0;  // threads waiting for a job, counted from their start
+    std::vector<std::thread> threads;
 };
+
+void TJvCreateProcess::Reader::State::Post(Job job) {
+    std::lock_guard lock(mutex);
+    jobs.push_back(std::move(job));
+    if (idle < jobs.size()) {
+        ++idle;
+        threads.emplace_back(&State::Loop, this);
+    }
+    work.notify_one();
+}
+
+void TJvCreateProcess::Reader::State::Loop() {
+    std::unique_lock lock(mutex);
+    for (;;) {
+        work.wait(lock, [this] { return stopping || !jobs.empty(); });
+        if (stopping) return;
+        Job job = std::move(jobs.front());
+        jobs.pop_front();
+        --idle;
+        lock.unlock();
+        Watch(job.run, std::move(job.output), job.process);
+        job.run.reset();
+        lock.lock();
+        ++idle;
+    }
+}
 
 bool TJvCreateProcess::Reader::State::WaitForRoom(RunData& run) {
     {
@@ -87,7 +122,8 @@ TJvCreateProcess::Reader::~Reader() {
     }
     ::SetEvent(state_->stop.get());
     state_->room.notify_all();
-    for (auto& watcher : state_->watchers) watcher.thread.join();
+    state_->work.notify_all();
+    for (std::thread& thread : state_->threads) thread.join();
 }
 
 void TJvCreateProcess::Reader::Resume(RunData&) {
@@ -97,13 +133,6 @@ void TJvCreateProcess::Reader::Resume(RunData&) {
 }
 
 void TJvCreateProcess::Reader::Start(const std::shared_ptr<RunData>& run, const TJvCreateProcess& settings) {
-    // Watchers whose runs have ended are joined here rather than by a thread of their own.
-    std::erase_if(state_->watchers, [](State::Watcher& watcher) {
-        if (!watcher.done->load()) return false;
-        watcher.thread.join();
-        return true;
-    });
-
     StartRequest request;
     // The items are the command line's own parts, quoted by whoever set them.
     for (const std::string& item : settings.CommandLine) {
@@ -138,14 +167,7 @@ void TJvCreateProcess::Reader::Start(const std::shared_ptr<RunData>& run, const 
     const HANDLE process = os->process.get();
     run->os = std::move(os);
 
-    auto done = std::make_shared<std::atomic<bool>>(false);
-    State* state = state_.get();
-    state_->watchers.push_back(
-        State::Watcher{std::thread([state, run, pipe = std::move(output.ours), process, done]() mutable {
-                           state->Watch(run, std::move(pipe), process);
-                           *done = true;
-                       }),
-                       done});
+    state_->Post(State::Job{run, std::move(output.ours), process});
 }
 
 pid_t OsProcessId(const OsRun& run) {
