@@ -176,7 +176,7 @@ class Program {
             qm::QuotePath(qm::PosixProfile(), pdf) + " " + qm::QuotePath(qm::PosixProfile(), stem + ".HTML");
         return qm::ScriptText(qm::PosixProfile(), state);
     }
-    const std::vector<std::string>& Environment() const { return main.JvCreateProcess1.Environment; }
+    const std::vector<std::string>& Environment() const { return main.conversionProcess.Environment; }
 
   private:
     qm::PreparedDialogs dialogs_;  // a box would stop the run: it is reported instead

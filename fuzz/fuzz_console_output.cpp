@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "platform/JvCreateProcess.h"
+#include "platform/conversion_process.h"
 
 namespace {
 

@@ -2,16 +2,16 @@
 
 namespace qm {
 
-void CloseRunningProcesses(const std::vector<TJvCreateProcess*>& processes) {
+void CloseRunningProcesses(const std::vector<ConversionProcess*>& processes) {
     // A ready component would refuse the request.
-    for (TJvCreateProcess* process : processes) {
-        if (process->State() != TJvProcessState::ready) process->CloseRequest();
+    for (ConversionProcess* process : processes) {
+        if (process->State() != ProcessState::ready) process->CloseRequest();
     }
 }
 
-bool AllReady(const std::vector<TJvCreateProcess*>& processes) {
-    for (const TJvCreateProcess* process : processes) {
-        if (process->State() != TJvProcessState::ready) return false;
+bool AllReady(const std::vector<ConversionProcess*>& processes) {
+    for (const ConversionProcess* process : processes) {
+        if (process->State() != ProcessState::ready) return false;
     }
     return true;
 }

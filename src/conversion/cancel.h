@@ -8,7 +8,7 @@
 
 #include "conversion/conversion_state.h"
 #include "conversion/window_roles.h"
-#include "platform/JvCreateProcess.h"
+#include "platform/conversion_process.h"
 
 namespace qm {
 
@@ -43,10 +43,10 @@ class WaitDialogRule {
 };
 
 // Every one of the components is ready.
-bool AllReady(const std::vector<TJvCreateProcess*>& processes);
+bool AllReady(const std::vector<ConversionProcess*>& processes);
 
 // Each component that waits for a run is asked to close it (the close request, which never forces).
-void CloseRunningProcesses(const std::vector<TJvCreateProcess*>& processes);
+void CloseRunningProcesses(const std::vector<ConversionProcess*>& processes);
 
 // The main window's parts that Cancel and Close change.
 struct CancelRoles {
@@ -55,7 +55,7 @@ struct CancelRoles {
     ProgressAnimation& progress;
     ConvertButtons& buttons;
     // The conversion's process components: the window's own, then those of further runs at once.
-    std::vector<TJvCreateProcess*> processes;
+    std::vector<ConversionProcess*> processes;
     WaitDialog& waitDialog;
 };
 

@@ -64,7 +64,7 @@ std::vector<std::string> PosixCommandLine(std::string_view interpreter, std::str
     return {std::string(interpreter), std::string(scriptPath)};
 }
 
-void ApplyFamilySettings(TJvCreateProcess& process, WindowsFamily family) {
+void ApplyFamilySettings(ConversionProcess& process, WindowsFamily family) {
     if (family == WindowsFamily::Windows9x) return;
     process.ConsoleOptions.insert(coRedirect);
     process.StartupInfo.ShowWindow = swHide;
@@ -74,14 +74,14 @@ void ApplyFamilySettings(TJvCreateProcess& process, WindowsFamily family) {
 // One process component with the script of its runs.
 struct ScriptRunStep::Slot {
     std::size_t index = 0;
-    TJvCreateProcess* process = nullptr;
-    std::unique_ptr<TJvCreateProcess> owned;  // beside the window's own
+    ConversionProcess* process = nullptr;
+    std::unique_ptr<ConversionProcess> owned;  // beside the window's own
     bool busy = false;
     std::string script;
     std::string output;  // what the run going writes
 };
 
-ScriptRunStep::ScriptRunStep(TJvCreateProcess& process, UiThread& ui, ConvertButtons& buttons,
+ScriptRunStep::ScriptRunStep(ConversionProcess& process, UiThread& ui, ConvertButtons& buttons,
                              const Profile& profile, FolderSource folder, VariableReader readVariable,
                              WindowsFamily family, JobCount jobs)
     : ui_(ui),
@@ -124,8 +124,8 @@ ScriptRunStep::VariableReader ScriptRunStep::DefaultVariableReader() {
     return [](const std::string& name) { return EnvironmentVariable(name); };
 }
 
-std::vector<TJvCreateProcess*> ScriptRunStep::Processes() const {
-    std::vector<TJvCreateProcess*> processes;
+std::vector<ConversionProcess*> ScriptRunStep::Processes() const {
+    std::vector<ConversionProcess*> processes;
     for (const auto& slot : slots_) processes.push_back(slot->process);
     return processes;
 }
@@ -155,11 +155,11 @@ void ScriptRunStep::Finish() {
 
 ScriptRunStep::Slot& ScriptRunStep::FreeSlot() {
     for (auto& slot : slots_) {
-        if (!slot->busy && slot->process->State() == TJvProcessState::ready) return *slot;
+        if (!slot->busy && slot->process->State() == ProcessState::ready) return *slot;
     }
     auto slot = std::make_unique<Slot>();
     slot->index = slots_.size();
-    slot->owned = std::make_unique<TJvCreateProcess>(ui_);
+    slot->owned = std::make_unique<ConversionProcess>(ui_);
     slot->process = slot->owned.get();
     slots_.push_back(std::move(slot));
     return *slots_.back();
@@ -178,7 +178,7 @@ void ScriptRunStep::Run(const ConversionState& state, FileRun run) {
         const EncodedScript script =
             EncodeScript(profile_, ScriptText(profile_, state), ScriptCodePageCharacter);
         WritePrivateFile(slot.script, script.bytes);
-        TJvCreateProcess& process = *slot.process;
+        ConversionProcess& process = *slot.process;
         // The Convert action fills the window's own component's environment; every run gets the same.
         if (slot.owned) process.Environment = slots_.front()->process->Environment;
         process.AddedEnvironment = script.variables;
@@ -193,10 +193,10 @@ void ScriptRunStep::Run(const ConversionState& state, FileRun run) {
             process.CurrentDirectory = state.ConverterFolder;
         ApplyFamilySettings(process, family_);
         process.SetWaitForTerminate(true);
-        process.OnLine = [lines](TJvCreateProcess&, const std::string& S) {
-            JvCreateProcess1Read(*lines, S);
+        process.OnLine = [lines](ConversionProcess&, const std::string& S) {
+            ConversionOutputLine(*lines, S);
         };
-        process.OnTerminate = [this, &slot, lines, ended = std::move(run.ended)](TJvCreateProcess& sender,
+        process.OnTerminate = [this, &slot, lines, ended = std::move(run.ended)](ConversionProcess& sender,
                                                                                  int ExitCode) {
             // The clean-up follows the end banner, however the handler is left.
             struct CleanUp {
@@ -204,7 +204,7 @@ void ScriptRunStep::Run(const ConversionState& state, FileRun run) {
                 Slot& slot;
                 ~CleanUp() { step.EndRun(slot, false); }
             } cleanUp{*this, slot};
-            JvCreateProcess1Terminate(*lines, buttons_);
+            ConversionEnded(*lines, buttons_);
             lines->flush();
             if (ended) ended(sender.EndedOnCloseRequest() ? std::nullopt : std::optional<int>(ExitCode));
         };
@@ -247,11 +247,11 @@ void ScriptRunStep::RestoreButtons() {
     buttons_.setCancelCaptionRed(false);
 }
 
-void JvCreateProcess1Read(Log& log, const std::string& S) {
+void ConversionOutputLine(Log& log, const std::string& S) {
     log.append(S);
 }
 
-void JvCreateProcess1Terminate(Log& log, ConvertButtons& buttons) {
+void ConversionEnded(Log& log, ConvertButtons& buttons) {
     buttons.setCancelEnabled(true);
     AppendEndBanner(log);
 }

@@ -14,7 +14,7 @@
 #include "conversion/conversion_state.h"
 #include "conversion/profile.h"
 #include "conversion/window_roles.h"
-#include "platform/JvCreateProcess.h"
+#include "platform/conversion_process.h"
 #include "platform/ui_thread.h"
 
 namespace qm {
@@ -48,7 +48,7 @@ std::string WindowsCommandLine(WindowsFamily family, std::string_view interprete
 std::vector<std::string> PosixCommandLine(std::string_view interpreter, std::string_view scriptPath);
 
 // On every system but 95, 98 and ME: output redirected, the window hidden. Never undone.
-void ApplyFamilySettings(TJvCreateProcess& process, WindowsFamily family);
+void ApplyFamilySettings(ConversionProcess& process, WindowsFamily family);
 
 // Removes the folder that DefaultFolderSource made, with the scripts in it; a later run makes it anew.
 void RemoveProgramScriptFolder();
@@ -65,7 +65,7 @@ class ScriptRunStep : public RunStep {
     // How many runs may go at once (held within 1 to 64).
     using JobCount = std::function<int()>;
 
-    ScriptRunStep(TJvCreateProcess& process, UiThread& ui, ConvertButtons& buttons,
+    ScriptRunStep(ConversionProcess& process, UiThread& ui, ConvertButtons& buttons,
                   const Profile& profile = HostProfile(), FolderSource folder = DefaultFolderSource(),
                   VariableReader readVariable = DefaultVariableReader(),
                   WindowsFamily family = HostWindowsFamily(), JobCount jobs = {});
@@ -80,7 +80,7 @@ class ScriptRunStep : public RunStep {
     void setJobs(JobCount jobs) { jobs_ = std::move(jobs); }
 
     // Every process component of the step, the window's own first.
-    std::vector<TJvCreateProcess*> Processes() const;
+    std::vector<ConversionProcess*> Processes() const;
     // No component is waiting for a run.
     bool AllReady() const;
     // Runs going now.
@@ -114,10 +114,10 @@ class ScriptRunStep : public RunStep {
 // The three lines that close a run in the log.
 void AppendEndBanner(Log& log);
 
-// The read handler of JvCreateProcess1: each complete line of the output becomes one log line.
-void JvCreateProcess1Read(Log& log, const std::string& S);
+// Each complete line of the conversion process's output becomes one log line.
+void ConversionOutputLine(Log& log, const std::string& S);
 
-// OnTerminate of JvCreateProcess1: the Cancel button enabled again, then the end banner.
-void JvCreateProcess1Terminate(Log& log, ConvertButtons& buttons);
+// The end of the conversion process's run: the Cancel button enabled again, then the end banner.
+void ConversionEnded(Log& log, ConvertButtons& buttons);
 
 }  // namespace qm

@@ -91,7 +91,7 @@ struct TfrmMain::Engine : qm::Log,
                           qm::ConversionSettings,
                           qm::MainWindowActions {
     explicit Engine(TfrmMain& window, qm::UiThread& ui)
-        : w(window), profile(qm::HostProfile()), runStep(w.JvCreateProcess1, ui, *this, profile) {
+        : w(window), profile(qm::HostProfile()), runStep(w.conversionProcess, ui, *this, profile) {
         runStep.setJobs([this] { return o() ? o()->edtJobs->value() : qm::kJobsAtFirst; });
     }
 
@@ -112,7 +112,7 @@ struct TfrmMain::Engine : qm::Log,
     // Made at each press, so that it sees the tool folder of that moment.
     qm::ConvertAction action() {
         return qm::ConvertAction(qm::ConvertRoles{*this, *this, *this, entryList, *this, runStep,
-                                                  w.JvCreateProcess1.Environment, w.State, *this},
+                                                  w.conversionProcess.Environment, w.State, *this},
                                  profile, w.ToolFolder);
     }
 
@@ -214,7 +214,7 @@ struct TfrmMain::Engine : qm::Log,
 
 TfrmMain::TfrmMain(qm::UiThread& ui, std::shared_ptr<qm::KeyStore> keys,
                    std::shared_ptr<qm::SecretStore> secrets, std::string toolFolder)
-    : JvCreateProcess1(ui), StdIORedirect1(ui) {
+    : conversionProcess(ui), StdIORedirect1(ui) {
     ToolFolder = toolFolder.empty() ? qm::ToolFolder(qm::HostProfile(), qm::OwnExecutablePath())
                                     : std::move(toolFolder);
     BuildLayout();

@@ -49,7 +49,7 @@ struct TfrmMain::Engine : qm::ProgressAnimation,
                           qm::ConversionSettings,
                           qm::MainWindowActions {
     Engine(TfrmMain& window, qm::UiThread& ui)
-        : w(window), profile(qm::HostProfile()), runStep(w.JvCreateProcess1, ui, buttons, profile) {
+        : w(window), profile(qm::HostProfile()), runStep(w.conversionProcess, ui, buttons, profile) {
         runStep.setJobs([this] { return o() ? o()->Jobs() : qm::kJobsAtFirst; });
     }
 
@@ -74,7 +74,7 @@ struct TfrmMain::Engine : qm::ProgressAnimation,
     // Made at each press, so that it sees the tool folder of that moment.
     qm::ConvertAction action() {
         return qm::ConvertAction(qm::ConvertRoles{*this, log, messages, entryList, *this, runStep,
-                                                  w.JvCreateProcess1.Environment, w.State, status},
+                                                  w.conversionProcess.Environment, w.State, status},
                                  profile, w.ToolFolder);
     }
 
@@ -155,7 +155,7 @@ struct TfrmMain::Engine : qm::ProgressAnimation,
 
 TfrmMain::TfrmMain(qm::UiThread& ui, std::shared_ptr<qm::KeyStore> keys,
                    std::shared_ptr<qm::SecretStore> secrets, std::string toolFolder)
-    : window_(qm::BuildWindow(qm::FormId::frmMain)), JvCreateProcess1(ui), StdIORedirect1(ui) {
+    : window_(qm::BuildWindow(qm::FormId::frmMain)), conversionProcess(ui), StdIORedirect1(ui) {
     ToolFolder = toolFolder.empty() ? qm::ToolFolder(qm::HostProfile(), qm::OwnExecutablePath())
                                     : std::move(toolFolder);
     const qm::BuiltWindow& w = *window_;

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "conversion/conversion_state.h"
-#include "platform/JvCreateProcess.h"
+#include "platform/conversion_process.h"
 #include "redirect/DosCommand.h"
 #include "redirect/stdRedir.h"
 #include "redirect/stdoutredi.h"
@@ -74,7 +74,7 @@ class TfrmMain {
     std::unique_ptr<qm::WindowTimer> Timer1;  // progress animation, 1 s
     std::unique_ptr<qm::WindowTimer> Timer2;  // pipe poll, 10 ms, never enabled
 
-    qm::TJvCreateProcess JvCreateProcess1;
+    qm::ConversionProcess conversionProcess;
     qm::TStdIORedirect StdIORedirect1;
     qm::TDosCommand DosCommand1;
     qm::TRedirProcess* RedirProcess = nullptr;

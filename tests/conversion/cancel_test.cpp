@@ -87,7 +87,7 @@ class CancelFixture : public ::testing::Test {
   protected:
     Steps steps;
     QueueUiThread ui;
-    TJvCreateProcess process{ui};
+    ConversionProcess process{ui};
     ConversionState state;
     StepStatus status{steps};
     StepProgress progress{steps};
@@ -125,7 +125,7 @@ TEST_P(CancelSteps, RunInTheirOrderAndAskOnlyARunningProcessToClose) {
     if (c.processWaiting) {
         process.ConsoleOptions.insert(coRedirect);
         process.CommandLine = {"/bin/cat"};  // ends only when asked to
-        process.OnTerminate = [&](TJvCreateProcess&, int code) { exitCode = code; };
+        process.OnTerminate = [&](ConversionProcess&, int code) { exitCode = code; };
         process.Run();
     }
     // While ready, a close request would be refused with "Process is not running".
@@ -141,7 +141,7 @@ TEST_P(CancelSteps, RunInTheirOrderAndAskOnlyARunningProcessToClose) {
     if (c.processWaiting) {
         dialog.tick();
         EXPECT_TRUE(dialog.visible) << "the dialog stays while the process is waited for";
-        ui.processEventsUntil([&] { return process.State() == TJvProcessState::ready; });
+        ui.processEventsUntil([&] { return process.State() == ProcessState::ready; });
         EXPECT_EQ(exitCode, 128 + SIGTERM);
     }
     dialog.tick();

@@ -8,7 +8,7 @@
 #include "conversion/convert_action.h"
 #include "conversion/run_step.h"
 #include "fakes.h"
-#include "platform/JvCreateProcess.h"
+#include "platform/conversion_process.h"
 #include "platform/queue_ui_thread.h"
 #include "platform/runtime_folder.h"
 
@@ -33,7 +33,7 @@ struct ConvertingProgram : FakeRoles {
 
     QueueUiThread& ui;
     OwnRuntimeFolder folder;
-    TJvCreateProcess process{ui};
+    ConversionProcess process{ui};
     QuietButtons buttons;
     ConversionState state;
     ScriptRunStep step;

@@ -98,7 +98,7 @@ class TsanParallelRuns : public ::testing::Test, public FakeRoles {
     TempTree scripts;
     std::string record = tools.path("record");
     QueueUiThread ui;
-    TJvCreateProcess process{ui};
+    ConversionProcess process{ui};
     Buttons buttons;
     ConversionState state;
     int jobs = 3;

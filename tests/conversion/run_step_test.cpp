@@ -138,13 +138,13 @@ INSTANTIATE_TEST_SUITE_P(Profiles, RunStepTexts, ::testing::ValuesIn(kTextCases)
 
 TEST(RunStepFamily, EveryOtherSystemRedirectsAndHides) {
     QueueUiThread ui;
-    TJvCreateProcess nt(ui), old(ui);
+    ConversionProcess nt(ui), old(ui);
     ApplyFamilySettings(nt, WindowsFamily::NT);
     ApplyFamilySettings(old, WindowsFamily::Windows9x);
-    EXPECT_EQ(nt.ConsoleOptions, (std::set<TJvConsoleOption>{coOwnerData, coRedirect}));
+    EXPECT_EQ(nt.ConsoleOptions, (std::set<ConsoleOption>{coOwnerData, coRedirect}));
     EXPECT_EQ(nt.StartupInfo.ShowWindow, swHide);
     EXPECT_FALSE(nt.StartupInfo.DefaultWindowState);
-    EXPECT_EQ(old.ConsoleOptions, (std::set<TJvConsoleOption>{coOwnerData}));
+    EXPECT_EQ(old.ConsoleOptions, (std::set<ConsoleOption>{coOwnerData}));
     EXPECT_EQ(old.StartupInfo.ShowWindow, swNormal);
     EXPECT_TRUE(old.StartupInfo.DefaultWindowState);
     EXPECT_EQ(HostWindowsFamily(), WindowsFamily::NT);
@@ -167,7 +167,7 @@ class ScriptRun : public ::testing::Test {
     TempTree scripts;
     TempTree tools;
     QueueUiThread ui;
-    TJvCreateProcess process{ui};
+    ConversionProcess process{ui};
     Journal journal;
     FakeLog log{journal};
     FakeButtons buttons;
@@ -219,7 +219,7 @@ TEST_F(ScriptRun, ScriptHoldsItsFourLinesWhileItRunsAndIsGoneAfter) {
     EXPECT_EQ(journal.lines,
               (std::vector<std::string>{"converting /in/a b.pdf", "==============================",
                                         "Konvertierung beendet", "=============================="}));
-    EXPECT_EQ(process.State(), TJvProcessState::ready);
+    EXPECT_EQ(process.State(), ProcessState::ready);
 }
 
 // The converter writes by plain names into the folder its run starts in.
@@ -324,7 +324,7 @@ TEST_P(RunStepFailure, ReachesTheCallerAfterTheCleanUp) {
     EXPECT_FALSE(fs::exists(scriptPath()));
     EXPECT_TRUE(buttons.convertEnabled);
     EXPECT_FALSE(buttons.captionRed);
-    EXPECT_EQ(process.State(), TJvProcessState::ready);
+    EXPECT_EQ(process.State(), ProcessState::ready);
     ui.processPending();
     EXPECT_TRUE(journal.lines.empty()) << "no run, no banner";
 }

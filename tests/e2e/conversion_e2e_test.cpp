@@ -13,7 +13,7 @@
 #include "conversion/convert_action.h"
 #include "conversion/run_step.h"
 #include "e2e/real_conversion.h"
-#include "platform/JvCreateProcess.h"
+#include "platform/conversion_process.h"
 #include "platform/runtime_folder.h"
 #include "ui/QtUiThread.h"
 
@@ -60,7 +60,7 @@ TEST_P(OutputModes, EveryPdfIsConvertedWithOneEndBannerAndNoScriptLeft) {
     EXPECT_FALSE(fs::exists(script()));
     EXPECT_TRUE(buttons.convertEnabled);
     EXPECT_FALSE(buttons.captionRed);
-    EXPECT_EQ(process.State(), TJvProcessState::ready);
+    EXPECT_EQ(process.State(), ProcessState::ready);
 }
 
 INSTANTIATE_TEST_SUITE_P(RealConverter, OutputModes, ::testing::ValuesIn(kModes),

@@ -11,7 +11,7 @@
 #include "conversion/convert_action.h"
 #include "conversion/run_step.h"
 #include "e2e/e2e_support.h"
-#include "platform/JvCreateProcess.h"
+#include "platform/conversion_process.h"
 #include "platform/runtime_folder.h"
 #include "ui/QtUiThread.h"
 
@@ -41,7 +41,7 @@ class RealConversion : public ::testing::Test {
     TempDir data;
     TempDir runtime;  // mode 0700: accepted as the user's private runtime folder
     QtUiThread ui;
-    TJvCreateProcess process{ui};
+    ConversionProcess process{ui};
     Settings settings;
     Lines log;
     Boxes boxes;

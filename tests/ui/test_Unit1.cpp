@@ -551,7 +551,7 @@ class TestUnit1 : public QObject {
         QTimer probe;
         probe.setInterval(1);
         connect(&probe, &QTimer::timeout, [&] {
-            if (w.JvCreateProcess1.State() != qm::TJvProcessState::ready) {
+            if (w.conversionProcess.State() != qm::ProcessState::ready) {
                 sawRun = true;
                 convertDisabled = convertDisabled || !w.JvTransparentButton24->isEnabled();
                 cancelRed = cancelRed || w.JvTransparentButton26->captionColor() == QColor(Qt::red);
@@ -700,7 +700,7 @@ class TestUnit1 : public QObject {
 
         bool stayedDuringRun = false;
         QTimer::singleShot(0, [&] {
-            QTRY_VERIFY(w.JvCreateProcess1.State() != qm::TJvProcessState::ready);
+            QTRY_VERIFY(w.conversionProcess.State() != qm::ProcessState::ready);
             w.close();
             stayedDuringRun = w.isVisible() && w.JvStatusBar1->text() == "Beenden. Bitte warten....";
             QFile(gate).open(QIODevice::WriteOnly);

@@ -9,7 +9,7 @@
 #include "conversion/convert_action.h"
 #include "conversion/converting_program.h"
 #include "conversion/run_step.h"
-#include "platform/JvCreateProcess.h"
+#include "platform/conversion_process.h"
 #include "platform/files.h"
 #include "platform/queue_ui_thread.h"
 #include "platform/runtime_folder.h"

@@ -6,8 +6,8 @@
 
 #include "conversion/expand_entry.h"
 #include "conversion/profile.h"
-#include "platform/JvCreateProcess.h"
 #include "platform/command_interpreter.h"
+#include "platform/conversion_process.h"
 #include "platform/files.h"
 #include "platform/os_error.h"
 #include "platform/queue_ui_thread.h"
@@ -106,7 +106,7 @@ TEST(WindowsRuntimeFolder, OwnFolderInTheTemporaryFolderGoesWithItsFiles) {
 // while its process still runs.
 struct ProcessRun {
     QueueUiThread ui;
-    TJvCreateProcess process{ui};
+    ConversionProcess process{ui};
     std::vector<std::string> lines;
     std::optional<int> exitCode;
 
@@ -115,12 +115,12 @@ struct ProcessRun {
         process.ConsoleOptions.insert(coRedirect);
         process.StartupInfo.ShowWindow = swHide;
         process.StartupInfo.DefaultWindowState = false;
-        process.OnLine = [this](TJvCreateProcess&, const std::string& line) { lines.push_back(line); };
-        process.OnTerminate = [this](TJvCreateProcess&, int code) { exitCode = code; };
+        process.OnLine = [this](ConversionProcess&, const std::string& line) { lines.push_back(line); };
+        process.OnTerminate = [this](ConversionProcess&, int code) { exitCode = code; };
     }
     void RunToEnd() {
         process.Run();
-        ui.processEventsUntil([this] { return process.State() == TJvProcessState::ready; });
+        ui.processEventsUntil([this] { return process.State() == ProcessState::ready; });
     }
 };
 
@@ -155,7 +155,7 @@ TEST(WindowsProcess, StartThatFailsRaisesTheSystemErrorAndStaysReady) {
     } catch (const OsError& error) {
         EXPECT_EQ(error.code(), ERROR_FILE_NOT_FOUND) << error.what();
     }
-    EXPECT_EQ(run.process.State(), TJvProcessState::ready);
+    EXPECT_EQ(run.process.State(), ProcessState::ready);
     EXPECT_FALSE(run.exitCode);
 }
 
@@ -165,7 +165,7 @@ TEST(WindowsProcess, CloseRequestLetsAConsoleRunEndAndAComponentThatGoesLeavesIt
         ProcessRun run(sleeper + "300");
         run.process.Run();
         run.process.CloseRequest();  // a console program has no window to ask
-        run.ui.processEventsUntil([&] { return run.process.State() == TJvProcessState::ready; });
+        run.ui.processEventsUntil([&] { return run.process.State() == ProcessState::ready; });
         EXPECT_EQ(run.exitCode, 0);
         EXPECT_FALSE(run.process.EndedOnCloseRequest());
     }
@@ -209,7 +209,7 @@ TEST(WindowsProcess, CloseRequestAsksAProcessWithAWindowToQuit) {
     run.process.CloseRequest();
     // Bounded, so that a request that goes astray fails the test instead of hanging the run.
     ASSERT_EQ(::WaitForSingleObject(ender.process, 60000), static_cast<DWORD>(WAIT_OBJECT_0));
-    run.ui.processEventsUntil([&] { return run.process.State() == TJvProcessState::ready; });
+    run.ui.processEventsUntil([&] { return run.process.State() == ProcessState::ready; });
     EXPECT_EQ(run.exitCode, 7);
 }
 

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/JvCreateProcess_run.h"
+#include "platform/conversion_process_run.h"
 #include "platform/os_error.h"
 #include "platform/win_process.h"
 
@@ -20,13 +20,13 @@ struct OsRun {
     Handle input;  // our end of the process's standard input, open until the run ends
 };
 
-TJvCreateProcess::RunData::RunData() = default;
-TJvCreateProcess::RunData::~RunData() = default;
+ConversionProcess::RunData::RunData() = default;
+ConversionProcess::RunData::~RunData() = default;
 
 // A watcher per run: it reads the output pipe into the run's queue, then waits for the process's end. All
 // of them give up when the component goes. The watchers' threads stay for the component's next runs:
 // starting a thread per run would cost more than the run's own bookkeeping, most of all under Wine.
-struct TJvCreateProcess::Reader::State {
+struct ConversionProcess::Reader::State {
     State() : stop(::CreateEventW(nullptr, TRUE, FALSE, nullptr)) {
         if (!stop) ThrowLastOsError("CreateEvent");
     }
@@ -54,7 +54,7 @@ struct TJvCreateProcess::Reader::State {
     std::vector<std::thread> threads;
 };
 
-void TJvCreateProcess::Reader::State::Post(Job job) {
+void ConversionProcess::Reader::State::Post(Job job) {
     std::lock_guard lock(mutex);
     jobs.push_back(std::move(job));
     if (idle < jobs.size()) {
@@ -64,7 +64,7 @@ void TJvCreateProcess::Reader::State::Post(Job job) {
     work.notify_one();
 }
 
-void TJvCreateProcess::Reader::State::Loop() {
+void ConversionProcess::Reader::State::Loop() {
     std::unique_lock lock(mutex);
     for (;;) {
         work.wait(lock, [this] { return stopping || !jobs.empty(); });
@@ -80,7 +80,7 @@ void TJvCreateProcess::Reader::State::Loop() {
     }
 }
 
-bool TJvCreateProcess::Reader::State::WaitForRoom(RunData& run) {
+bool ConversionProcess::Reader::State::WaitForRoom(RunData& run) {
     {
         std::lock_guard lock(run.mutex);
         if (run.queued.size() < kOutputQueueLimit) return true;
@@ -94,8 +94,8 @@ bool TJvCreateProcess::Reader::State::WaitForRoom(RunData& run) {
     return !stopping;
 }
 
-void TJvCreateProcess::Reader::State::Watch(const std::shared_ptr<RunData>& run, Handle output,
-                                            HANDLE process) {
+void ConversionProcess::Reader::State::Watch(const std::shared_ptr<RunData>& run, Handle output,
+                                             HANDLE process) {
     if (output) {
         char buffer[kOutputBlockSize];
         for (;;) {
@@ -113,9 +113,9 @@ void TJvCreateProcess::Reader::State::Watch(const std::shared_ptr<RunData>& run,
     run->Update([&] { run->processEnded = true; });
 }
 
-TJvCreateProcess::Reader::Reader() : state_(std::make_unique<State>()) {}
+ConversionProcess::Reader::Reader() : state_(std::make_unique<State>()) {}
 
-TJvCreateProcess::Reader::~Reader() {
+ConversionProcess::Reader::~Reader() {
     {
         std::lock_guard lock(state_->mutex);
         state_->stopping = true;
@@ -126,13 +126,14 @@ TJvCreateProcess::Reader::~Reader() {
     for (std::thread& thread : state_->threads) thread.join();
 }
 
-void TJvCreateProcess::Reader::Resume(RunData&) {
+void ConversionProcess::Reader::Resume(RunData&) {
     // The pump has cleared the run's pause under its lock; the watcher looks again.
     std::lock_guard lock(state_->mutex);
     state_->room.notify_all();
 }
 
-void TJvCreateProcess::Reader::Start(const std::shared_ptr<RunData>& run, const TJvCreateProcess& settings) {
+void ConversionProcess::Reader::Start(const std::shared_ptr<RunData>& run,
+                                      const ConversionProcess& settings) {
     StartRequest request;
     // The items are the command line's own parts, quoted by whoever set them.
     for (const std::string& item : settings.CommandLine) {

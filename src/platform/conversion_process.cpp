@@ -1,10 +1,10 @@
-#include "platform/JvCreateProcess.h"
+#include "platform/conversion_process.h"
 
 #include <algorithm>
 #include <exception>
 #include <utility>
 
-#include "platform/JvCreateProcess_run.h"
+#include "platform/conversion_process_run.h"
 #include "platform/files.h"
 #include "platform/os_error.h"
 #include "platform/text.h"
@@ -84,9 +84,9 @@ void ConsoleOutputParser::Finish(const Report& report, const LineDone& done) {
 }
 
 // ---------------------------------------------------------------------------------------------------------
-// TJvCreateProcess
+// ConversionProcess
 
-std::optional<std::vector<std::string>> StartEnvironment(const TJvCreateProcess& settings) {
+std::optional<std::vector<std::string>> StartEnvironment(const ConversionProcess& settings) {
     if (settings.AddedEnvironment.empty()) {
         if (settings.Environment.empty()) return std::nullopt;
         return settings.Environment;
@@ -97,32 +97,32 @@ std::optional<std::vector<std::string>> StartEnvironment(const TJvCreateProcess&
     return environment;
 }
 
-TJvCreateProcess::TJvCreateProcess(UiThread& ui) : ui_(ui) {}
+ConversionProcess::ConversionProcess(UiThread& ui) : ui_(ui) {}
 
-TJvCreateProcess::~TJvCreateProcess() {
+ConversionProcess::~ConversionProcess() {
     if (current_) forgotten_.push_back(current_);
     for (auto& run : forgotten_) run->owner = nullptr;
     reader_.reset();
     for (auto& run : forgotten_) OsLetGo(*run->os);
 }
 
-void TJvCreateProcess::SetWaitForTerminate(bool value) {
-    if (state_ == TJvProcessState::waiting) throw ProcessStateError(kProcessRunningText);
+void ConversionProcess::SetWaitForTerminate(bool value) {
+    if (state_ == ProcessState::waiting) throw ProcessStateError(kProcessRunningText);
     waitForTerminate_ = value;
-    if (state_ == TJvProcessState::running) Forget();
+    if (state_ == ProcessState::running) Forget();
 }
 
-void TJvCreateProcess::Forget() {
+void ConversionProcess::Forget() {
     current_->forgotten = true;
     forgotten_.push_back(std::move(current_));
     current_.reset();
-    state_ = TJvProcessState::ready;
+    state_ = ProcessState::ready;
 }
 
-void TJvCreateProcess::Run() {
-    if (state_ == TJvProcessState::waiting) throw ProcessStateError(kProcessRunningText);
+void ConversionProcess::Run() {
+    if (state_ == ProcessState::waiting) throw ProcessStateError(kProcessRunningText);
     if (!reader_) reader_ = std::make_unique<Reader>();
-    if (state_ == TJvProcessState::running) Forget();
+    if (state_ == ProcessState::running) Forget();
 
     const bool redirect = ConsoleOptions.contains(coRedirect);
     auto run = std::make_shared<RunData>();
@@ -133,29 +133,29 @@ void TJvCreateProcess::Run() {
     reader_->Start(run, *this);
     parser_.Reset();
     current_ = std::move(run);
-    state_ = (redirect || waitForTerminate_) ? TJvProcessState::waiting : TJvProcessState::running;
+    state_ = (redirect || waitForTerminate_) ? ProcessState::waiting : ProcessState::running;
 }
 
-void TJvCreateProcess::CloseRequest() {
-    if (state_ == TJvProcessState::ready || !current_) throw ProcessStateError(kProcessNotRunningText);
+void ConversionProcess::CloseRequest() {
+    if (state_ == ProcessState::ready || !current_) throw ProcessStateError(kProcessNotRunningText);
     current_->closeRequested = true;
     OsCloseRequest(*current_->os);
 }
 
-pid_t TJvCreateProcess::ProcessId() const {
+pid_t ConversionProcess::ProcessId() const {
     return current_ ? OsProcessId(*current_->os) : -1;
 }
 
-void TJvCreateProcess::Report(const std::string& line, bool startsOnNewLine) {
+void ConversionProcess::Report(const std::string& line, bool startsOnNewLine) {
     if (OnRead) OnRead(*this, line, startsOnNewLine);
 }
 
-void TJvCreateProcess::ReportLine(const std::string& line) {
+void ConversionProcess::ReportLine(const std::string& line) {
     if (OnLine) OnLine(*this, line);
 }
 
-void TJvCreateProcess::Pump(const std::shared_ptr<RunData>& run) {
-    TJvCreateProcess* self = run->owner;
+void ConversionProcess::Pump(const std::shared_ptr<RunData>& run) {
+    ConversionProcess* self = run->owner;
     if (self == nullptr || run->finished) return;
 
     // One block per task, so that other events get their turn between blocks.
@@ -195,7 +195,7 @@ void TJvCreateProcess::Pump(const std::shared_ptr<RunData>& run) {
     if (ended) self->FinishRun(run);
 }
 
-void TJvCreateProcess::FinishRun(const std::shared_ptr<RunData>& run) {
+void ConversionProcess::FinishRun(const std::shared_ptr<RunData>& run) {
     run->finished = true;
     std::exception_ptr failure;
     if (run->reportsOutput && !run->forgotten) {
@@ -217,7 +217,7 @@ void TJvCreateProcess::FinishRun(const std::shared_ptr<RunData>& run) {
         return;
     }
     current_.reset();
-    state_ = TJvProcessState::ready;
+    state_ = ProcessState::ready;
     endedOnCloseRequest_ = run->closeRequested && OsEndedOnCloseRequest(*run->os, exitCode);
     if (OnTerminate) OnTerminate(*this, exitCode);
     if (failure) std::rethrow_exception(failure);

@@ -1,4 +1,4 @@
-#include "platform/JvCreateProcess.h"
+#include "platform/conversion_process.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -169,11 +169,11 @@ class TsanProcessRun : public testing::Test {
   protected:
     TsanProcessRun() : process(ui) {
         process.ConsoleOptions.insert(coRedirect);
-        process.OnRead = [this](TJvCreateProcess&, const std::string& s, bool starts) {
+        process.OnRead = [this](ConversionProcess&, const std::string& s, bool starts) {
             EXPECT_LT(terminations, runsStarted) << "a report after the end of the last run";
             reports.emplace_back(s, starts);
         };
-        process.OnTerminate = [this](TJvCreateProcess& sender, int exitCode) {
+        process.OnTerminate = [this](ConversionProcess& sender, int exitCode) {
             ++terminations;
             this->exitCode = exitCode;
             stateAtTerminate = sender.State();
@@ -189,12 +189,12 @@ class TsanProcessRun : public testing::Test {
 
     void RunToEnd() {
         Start();
-        ASSERT_EQ(process.State(), TJvProcessState::waiting);
+        ASSERT_EQ(process.State(), ProcessState::waiting);
         WaitForEnd();
     }
 
     void WaitForEnd() {
-        ui.processEventsUntil([this] { return process.State() != TJvProcessState::waiting; });
+        ui.processEventsUntil([this] { return process.State() != ProcessState::waiting; });
         ui.processPending();
     }
 
@@ -205,12 +205,12 @@ class TsanProcessRun : public testing::Test {
     }
 
     QueueUiThread ui;
-    TJvCreateProcess process;
+    ConversionProcess process;
     Reports reports;
     int runsStarted = 0;
     int terminations = 0;
     int exitCode = -1;
-    TJvProcessState stateAtTerminate = TJvProcessState::waiting;
+    ProcessState stateAtTerminate = ProcessState::waiting;
 };
 
 TEST_F(TsanProcessRun, OutputAndErrorArriveThroughOnReadAndTheEndOnceAfterIt) {
@@ -222,7 +222,7 @@ TEST_F(TsanProcessRun, OutputAndErrorArriveThroughOnReadAndTheEndOnceAfterIt) {
     EXPECT_EQ(reports.back().first, "no line feed");
     EXPECT_EQ(terminations, 1);
     EXPECT_EQ(exitCode, 3);
-    EXPECT_EQ(stateAtTerminate, TJvProcessState::ready);
+    EXPECT_EQ(stateAtTerminate, ProcessState::ready);
     EXPECT_EQ(process.ProcessId(), -1);
 }
 
@@ -259,8 +259,8 @@ TEST_F(TsanProcessRun, RefusalsCarryTheComponentsTexts) {
     }
     process.CommandLine = {"/bin/cat"};  // waits on its open standard input
     Start();
-    for (auto operation :
-         {+[](TJvCreateProcess& p) { p.Run(); }, +[](TJvCreateProcess& p) { p.SetWaitForTerminate(true); }}) {
+    for (auto operation : {+[](ConversionProcess& p) { p.Run(); },
+                           +[](ConversionProcess& p) { p.SetWaitForTerminate(true); }}) {
         try {
             operation(process);
             ADD_FAILURE() << "operation while waiting";
@@ -283,7 +283,7 @@ TEST_F(TsanProcessRun, FailedStartRaisesTheSystemErrorAndStaysReady) {
         EXPECT_EQ(e.code(), ENOENT);
         EXPECT_NE(std::string(e.what()).find("No such file or directory"), std::string::npos);
     }
-    EXPECT_EQ(process.State(), TJvProcessState::ready);
+    EXPECT_EQ(process.State(), ProcessState::ready);
     ui.processPending();
     EXPECT_EQ(terminations, 0);
     // And the component starts the next one normally.
@@ -327,7 +327,7 @@ TEST_F(TsanProcessRun, CloseRequestEndsOnlyTheInterpreterAndTheRunWaitsForTheOut
     ASSERT_EQ(::waitid(P_PID, static_cast<id_t>(interpreter), &info, WEXITED | WNOWAIT), 0);
     EXPECT_EQ(info.si_code, CLD_KILLED);
     ui.processPending();
-    EXPECT_EQ(process.State(), TJvProcessState::waiting);
+    EXPECT_EQ(process.State(), ProcessState::waiting);
     EXPECT_EQ(terminations, 0);
     fifo.Send("go\n");
     WaitForEnd();
@@ -375,7 +375,7 @@ class TsanCloseEnd : public TsanProcessRun, public ::testing::WithParamInterface
 TEST_P(TsanCloseEnd, OnlyTheRequestsSignalCounts) {
     Shell(GetParam().script);
     Start();
-    ui.processEventsUntil([this] { return Logged("ready") || process.State() == TJvProcessState::ready; });
+    ui.processEventsUntil([this] { return Logged("ready") || process.State() == ProcessState::ready; });
     if (GetParam().request) process.CloseRequest();
     WaitForEnd();
     EXPECT_EQ(exitCode, 128 + SIGTERM);
@@ -407,10 +407,10 @@ TEST_F(TsanProcessRun, ManyLinesArriveWholeAndInOrder) {
 
 TEST_F(TsanProcessRun, ComponentGoneWhileWaitingLeavesNoEventBehind) {
     {
-        TJvCreateProcess short_lived(ui);
+        ConversionProcess short_lived(ui);
         short_lived.ConsoleOptions.insert(coRedirect);
-        short_lived.OnRead = [this](TJvCreateProcess&, const std::string&, bool) { ++terminations; };
-        short_lived.OnTerminate = [this](TJvCreateProcess&, int) { ++terminations; };
+        short_lived.OnRead = [this](ConversionProcess&, const std::string&, bool) { ++terminations; };
+        short_lived.OnTerminate = [this](ConversionProcess&, int) { ++terminations; };
         // Ends when its standard input closes, which the component's end brings about.
         short_lived.CommandLine = {"/bin/sh", "-c", "echo hello; exec cat"};
         short_lived.Run();
@@ -424,7 +424,7 @@ TEST_F(TsanProcessRun, ProcessNoLongerFollowedEndsQuietlyBesideTheNextRun) {
     process.SetWaitForTerminate(false);
     Shell("exit 0");
     Start();
-    ASSERT_EQ(process.State(), TJvProcessState::running);
+    ASSERT_EQ(process.State(), ProcessState::running);
     process.ConsoleOptions.insert(coRedirect);
     process.SetWaitForTerminate(true);
     Shell("echo second");
@@ -437,7 +437,7 @@ TEST_F(TsanProcessRun, ProcessNoLongerFollowedEndsQuietlyBesideTheNextRun) {
 TEST_F(TsanProcessRun, FailingReadHandlerDoesNotStopTheRun) {
     auto record = process.OnRead;
     bool failed = false;
-    process.OnRead = [&](TJvCreateProcess& sender, const std::string& s, bool starts) {
+    process.OnRead = [&](ConversionProcess& sender, const std::string& s, bool starts) {
         if (!failed) {
             failed = true;
             throw std::runtime_error("handler failed");
@@ -447,7 +447,7 @@ TEST_F(TsanProcessRun, FailingReadHandlerDoesNotStopTheRun) {
     Shell("echo one; exit 2");
     Start();
     // Each failure reaches the event loop; the run goes on with the next event.
-    for (int failures = 0; process.State() == TJvProcessState::waiting;) {
+    for (int failures = 0; process.State() == ProcessState::waiting;) {
         try {
             WaitForEnd();
         } catch (const std::runtime_error& e) {
@@ -474,14 +474,14 @@ struct StateCase {
     const char* name;
     bool redirect;
     bool wait;
-    TJvProcessState expected;
+    ProcessState expected;
 };
 
 const std::array kStateCases = {
-    StateCase{"redirected_and_waited_for", true, true, TJvProcessState::waiting},
-    StateCase{"redirected_is_always_waited_for", true, false, TJvProcessState::waiting},
-    StateCase{"waited_for_without_redirection", false, true, TJvProcessState::waiting},
-    StateCase{"neither_is_running", false, false, TJvProcessState::running},
+    StateCase{"redirected_and_waited_for", true, true, ProcessState::waiting},
+    StateCase{"redirected_is_always_waited_for", true, false, ProcessState::waiting},
+    StateCase{"waited_for_without_redirection", false, true, ProcessState::waiting},
+    StateCase{"neither_is_running", false, false, ProcessState::running},
 };
 
 class TsanProcessState : public testing::TestWithParam<StateCase> {};
@@ -489,24 +489,24 @@ class TsanProcessState : public testing::TestWithParam<StateCase> {};
 TEST_P(TsanProcessState, AfterTheStart) {
     const StateCase& c = GetParam();
     QueueUiThread ui;
-    TJvCreateProcess process(ui);
+    ConversionProcess process(ui);
     if (c.redirect) process.ConsoleOptions.insert(coRedirect);
     process.SetWaitForTerminate(c.wait);
     int ends = 0;
-    process.OnTerminate = [&](TJvCreateProcess&, int exitCode) {
+    process.OnTerminate = [&](ConversionProcess&, int exitCode) {
         ++ends;
         EXPECT_EQ(exitCode, 4);
     };
     process.CommandLine = {"/bin/sh", "-c", "exit 4"};
     process.Run();
     EXPECT_EQ(process.State(), c.expected);
-    if (c.expected == TJvProcessState::waiting) {
-        ui.processEventsUntil([&] { return process.State() == TJvProcessState::ready; });
+    if (c.expected == ProcessState::waiting) {
+        ui.processEventsUntil([&] { return process.State() == ProcessState::ready; });
         EXPECT_EQ(ends, 1);
     } else {
         // Taking the setting lets go of a process started without waiting.
         process.SetWaitForTerminate(true);
-        EXPECT_EQ(process.State(), TJvProcessState::ready);
+        EXPECT_EQ(process.State(), ProcessState::ready);
     }
 }
 

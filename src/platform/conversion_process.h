@@ -1,5 +1,5 @@
 #pragma once
-// The process component of the main window (`JvCreateProcess1`): starts the command interpreter on the
+// The main window's process component: starts the command interpreter on the
 // conversion script, hands the interpreter's output to the user-interface thread as lines and reports the
 // end of the run there. Standard C++ and POSIX calls only; the user-interface thread is reached through
 // UiThread.
@@ -57,19 +57,19 @@ class ConsoleOutputParser {
     bool startsOnNewLine_ = true;
 };
 
-enum TJvConsoleOption { coOwnerData, coRedirect };
+enum ConsoleOption { coOwnerData, coRedirect };
 
-enum TJvShowWindow { swNormal, swHide };
+enum ShowWindowMode { swNormal, swHide };
 
 // How the started process's window shows. POSIX has no console window: both values are kept as set and
 // have no effect here.
-struct TJvStartupInfo {
-    TJvShowWindow ShowWindow = swNormal;
+struct ProcessStartupInfo {
+    ShowWindowMode ShowWindow = swNormal;
     bool DefaultWindowState = true;  // true: the system's default state, ShowWindow ignored
 };
 
-enum TJvProcessPriority { ppIdle, ppNormal, ppHigh, ppRealTime };
-enum TJvCreationFlag {
+enum ProcessPriority { ppIdle, ppNormal, ppHigh, ppRealTime };
+enum CreationFlag {
     cfDefaultErrorMode,
     cfNewConsole,
     cfNewProcGroup,
@@ -80,21 +80,21 @@ enum TJvCreationFlag {
     cfDetached
 };
 
-enum class TJvProcessState { ready, running, waiting };
+enum class ProcessState { ready, running, waiting };
 
-class TJvCreateProcess {
+class ConversionProcess {
   public:
     using ReadEvent =
-        std::function<void(TJvCreateProcess& sender, const std::string& S, bool StartsOnNewLine)>;
-    using LineEvent = std::function<void(TJvCreateProcess& sender, const std::string& line)>;
-    using TerminateEvent = std::function<void(TJvCreateProcess& sender, int ExitCode)>;
+        std::function<void(ConversionProcess& sender, const std::string& S, bool StartsOnNewLine)>;
+    using LineEvent = std::function<void(ConversionProcess& sender, const std::string& line)>;
+    using TerminateEvent = std::function<void(ConversionProcess& sender, int ExitCode)>;
 
     // `ui` must outlive the component: the component's threads post to it.
-    explicit TJvCreateProcess(UiThread& ui);
+    explicit ConversionProcess(UiThread& ui);
     // A process still in progress is left running (never ended by force) and no event follows.
-    ~TJvCreateProcess();
-    TJvCreateProcess(const TJvCreateProcess&) = delete;
-    TJvCreateProcess& operator=(const TJvCreateProcess&) = delete;
+    ~ConversionProcess();
+    ConversionProcess(const ConversionProcess&) = delete;
+    ConversionProcess& operator=(const ConversionProcess&) = delete;
 
     // Settable while the component is ready.
     // POSIX: the program and its arguments: argv[0] names the program unless ApplicationName is set; a
@@ -109,11 +109,11 @@ class TJvCreateProcess {
     // Entries added to the environment of every start: after Environment's, or after the program's own
     // environment when Environment is empty.
     std::vector<std::string> AddedEnvironment;
-    std::set<TJvConsoleOption> ConsoleOptions{coOwnerData};
-    TJvStartupInfo StartupInfo;
+    std::set<ConsoleOption> ConsoleOptions{coOwnerData};
+    ProcessStartupInfo StartupInfo;
     // Set as a caller may expect them; a POSIX child always starts at normal priority with no extra flags.
-    TJvProcessPriority Priority = ppNormal;
-    std::set<TJvCreationFlag> CreationFlags;
+    ProcessPriority Priority = ppNormal;
+    std::set<CreationFlag> CreationFlags;
     ReadEvent OnRead;
     // Each complete line of the output once, after the OnRead that completed it: at its line feed, or, for
     // a last line without one, when the run ends.
@@ -131,7 +131,7 @@ class TJvCreateProcess {
     // WaitForTerminate, else running. Throws OsError when the process cannot be started (and stays ready).
     void Run();
 
-    TJvProcessState State() const { return state_; }
+    ProcessState State() const { return state_; }
 
     // Asks the started process to end: SIGTERM to it alone, through its pidfd; no wait, never more force.
     // Refused when ready ("Process is not running").
@@ -156,7 +156,7 @@ class TJvCreateProcess {
     UiThread& ui_;
     bool waitForTerminate_ = true;
     bool endedOnCloseRequest_ = false;
-    TJvProcessState state_ = TJvProcessState::ready;
+    ProcessState state_ = ProcessState::ready;
     std::shared_ptr<RunData> current_;
     // Runs no longer followed (started without waiting, then replaced); they end quietly.
     std::vector<std::shared_ptr<RunData>> forgotten_;

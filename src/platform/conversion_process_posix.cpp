@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/JvCreateProcess_run.h"
+#include "platform/conversion_process_run.h"
 #include "platform/os_error.h"
 #include "platform/process.h"
 
@@ -20,13 +20,13 @@ struct OsRun {
     Fd input;  // our end of the process's standard input, open until the run ends
 };
 
-TJvCreateProcess::RunData::RunData() = default;
-TJvCreateProcess::RunData::~RunData() = default;
+ConversionProcess::RunData::RunData() = default;
+ConversionProcess::RunData::~RunData() = default;
 
 // Watches every run of its component: reads their output pipes into their queues and notices their
 // processes' ends through their pidfds (or the stand-ins where the system has none). Sleeps in poll between
 // events.
-struct TJvCreateProcess::Reader::State {
+struct ConversionProcess::Reader::State {
     struct Watched {
         std::shared_ptr<RunData> run;
         Fd output;
@@ -63,9 +63,9 @@ struct TJvCreateProcess::Reader::State {
     std::thread thread;
 };
 
-TJvCreateProcess::Reader::Reader() : state_(std::make_unique<State>()) {}
+ConversionProcess::Reader::Reader() : state_(std::make_unique<State>()) {}
 
-TJvCreateProcess::Reader::~Reader() {
+ConversionProcess::Reader::~Reader() {
     {
         std::lock_guard lock(state_->mutex);
         state_->stop = true;
@@ -74,11 +74,12 @@ TJvCreateProcess::Reader::~Reader() {
     state_->thread.join();
 }
 
-void TJvCreateProcess::Reader::Resume(RunData&) {
+void ConversionProcess::Reader::Resume(RunData&) {
     state_->Wake();
 }
 
-void TJvCreateProcess::Reader::Start(const std::shared_ptr<RunData>& run, const TJvCreateProcess& settings) {
+void ConversionProcess::Reader::Start(const std::shared_ptr<RunData>& run,
+                                      const ConversionProcess& settings) {
     SpawnRequest request;
     request.argv = settings.CommandLine;
     request.program = settings.ApplicationName;
@@ -104,7 +105,7 @@ void TJvCreateProcess::Reader::Start(const std::shared_ptr<RunData>& run, const 
     state_->Watch(run, std::move(output.read), pidfd);
 }
 
-void TJvCreateProcess::Reader::State::Loop() {
+void ConversionProcess::Reader::State::Loop() {
     std::vector<Watched> runs;
     std::vector<pollfd> fds;
     for (;;) {
@@ -150,7 +151,7 @@ void TJvCreateProcess::Reader::State::Loop() {
     }
 }
 
-void TJvCreateProcess::Reader::State::Read(Watched& w) {
+void ConversionProcess::Reader::State::Read(Watched& w) {
     char buffer[kOutputBlockSize];
     ssize_t got = ::read(w.output.get(), buffer, sizeof buffer);
     if (got > 0) {

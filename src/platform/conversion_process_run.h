@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/JvCreateProcess.h"
+#include "platform/conversion_process.h"
 
 namespace qm {
 
@@ -17,7 +17,7 @@ struct OsRun;
 
 // One started process, shared by the watcher and the user-interface thread. Tasks posted to the
 // user-interface thread keep it alive; the watcher lets go of it when it has seen both ends.
-struct TJvCreateProcess::RunData : std::enable_shared_from_this<RunData> {
+struct ConversionProcess::RunData : std::enable_shared_from_this<RunData> {
     // Per system: OsRun is complete only there.
     RunData();
     ~RunData();
@@ -33,8 +33,8 @@ struct TJvCreateProcess::RunData : std::enable_shared_from_this<RunData> {
     bool processEnded = false;
 
     // User-interface thread only.
-    TJvCreateProcess* owner = nullptr;  // null once the component is gone
-    bool forgotten = false;             // no longer followed: ended quietly
+    ConversionProcess* owner = nullptr;  // null once the component is gone
+    bool forgotten = false;              // no longer followed: ended quietly
     bool reportsOutput = false;
     bool finished = false;
     bool closeRequested = false;
@@ -60,7 +60,7 @@ inline constexpr std::size_t kOutputBlockSize = 1024;
 
 // Starts the processes of one component and watches them: reads their output into their queues and
 // notices their ends. Per system.
-class TJvCreateProcess::Reader {
+class ConversionProcess::Reader {
   public:
     Reader();
     // Stops watching; the processes still going are left running.
@@ -70,7 +70,7 @@ class TJvCreateProcess::Reader {
 
     // Starts the process as the component's settings say and watches it; `run->reportsOutput` tells
     // whether its output is redirected. Throws OsError when it cannot be started.
-    void Start(const std::shared_ptr<RunData>& run, const TJvCreateProcess& settings);
+    void Start(const std::shared_ptr<RunData>& run, const ConversionProcess& settings);
     // The user-interface thread has taken queued output: a paused reader may go on.
     void Resume(RunData& run);
 
@@ -80,7 +80,7 @@ class TJvCreateProcess::Reader {
 };
 
 // The environment a start gets, as Environment and AddedEnvironment say; nullopt: the program's own.
-std::optional<std::vector<std::string>> StartEnvironment(const TJvCreateProcess& settings);
+std::optional<std::vector<std::string>> StartEnvironment(const ConversionProcess& settings);
 
 // Per system, on the user-interface thread.
 pid_t OsProcessId(const OsRun& run);
