@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "redirect/stdoutredi.h"
+#include "redirect/console_runner.h"
 
 namespace {
 

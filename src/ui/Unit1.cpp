@@ -102,7 +102,7 @@ struct TfrmMain::Engine : qm::Log,
         newFolderBox{w.chkNewFolder};
     qm::QtTextField zoomField{w.edtZoom}, encField{w.edtEnc}, outDirField{w.edtOutDir},
         gsDeviceField{w.edtGSDevice};
-    qm::QtTimer pipePoll{w.Timer2};
+    qm::QtTimer pipePoll{w.pipePollTimer};
     qm::QtEntryList entryList{w.ListBox1};
     qm::TfrmMainLogic logic{
         qm::MainWindowControls{entryList, *this, *this, *this, *this, pipePoll, zoomBox, zoomField, encBox,
@@ -129,8 +129,8 @@ struct TfrmMain::Engine : qm::Log,
     int position() const override { return w.progress->position(); }
     void setPosition(int position) override { w.progress->setPosition(position); }
     // ProgressAnimation
-    void start() override { w.Timer1->start(); }
-    void stop() override { w.Timer1->stop(); }
+    void start() override { w.progressTimer->start(); }
+    void stop() override { w.progressTimer->stop(); }
     void reset() override { w.progress->setPosition(0); }
     // StatusLine
     void setText(const std::string& text) override { w.JvStatusBar1->setText(Q(text)); }
@@ -214,7 +214,7 @@ struct TfrmMain::Engine : qm::Log,
 
 TfrmMain::TfrmMain(qm::UiThread& ui, std::shared_ptr<qm::KeyStore> keys,
                    std::shared_ptr<qm::SecretStore> secrets, std::string toolFolder)
-    : conversionProcess(ui), StdIORedirect1(ui) {
+    : conversionProcess(ui), consoleRunner(ui) {
     ToolFolder = toolFolder.empty() ? qm::ToolFolder(qm::HostProfile(), qm::OwnExecutablePath())
                                     : std::move(toolFolder);
     BuildLayout();
@@ -337,12 +337,12 @@ void TfrmMain::BuildLayout() {
         if (child != edtOutDir && !edtOutDir->isAncestorOf(child)) child->setAcceptDrops(false);
     }
 
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName("Timer1");
-    Timer1->setInterval(1000);
-    Timer2 = new QTimer(this);
-    Timer2->setObjectName("Timer2");
-    Timer2->setInterval(10);
+    progressTimer = new QTimer(this);
+    progressTimer->setObjectName("progressTimer");
+    progressTimer->setInterval(1000);
+    pipePollTimer = new QTimer(this);
+    pipePollTimer->setObjectName("pipePollTimer");
+    pipePollTimer->setInterval(10);
 }
 
 void TfrmMain::Wire() {
@@ -371,21 +371,21 @@ void TfrmMain::Wire() {
     connect(chkEnc, &QCheckBox::toggled, this, guarded(&TfrmMain::chkEncClick));
     connect(chkOutPath, &QCheckBox::toggled, this, guarded(&TfrmMain::chkOutPathClick));
     connect(chkGSDevice, &QCheckBox::toggled, this, guarded(&TfrmMain::chkGSDeviceClick));
-    connect(Timer1, &QTimer::timeout, this, guarded(&TfrmMain::Timer1Timer));
-    connect(Timer2, &QTimer::timeout, this, guarded(&TfrmMain::Timer2Timer));
+    connect(progressTimer, &QTimer::timeout, this, guarded(&TfrmMain::ProgressTimerTick));
+    connect(pipePollTimer, &QTimer::timeout, this, guarded(&TfrmMain::PollRedirectPipe));
     ListBox1->installEventFilter(this);
 
-    StdIORedirect1.OnOutputText = [this](qm::TStdIORedirect& sender, const std::string& st) {
-        StdIORedirect1OutputText(sender, st);
+    consoleRunner.OnOutputText = [this](qm::ConsoleRunner& sender, const std::string& st) {
+        RunnerOutputLine(sender, st);
     };
-    StdIORedirect1.OnErrorText = [this](qm::TStdIORedirect& sender, const std::string& st) {
-        StdIORedirect1ErrorText(sender, st);
+    consoleRunner.OnErrorText = [this](qm::ConsoleRunner& sender, const std::string& st) {
+        RunnerErrorLine(sender, st);
     };
-    StdIORedirect1.OnTerminate = [this](qm::TStdIORedirect& sender) { StdIORedirect1Terminate(sender); };
-    DosCommand1.OnNewLine = [this](qm::TDosCommand& sender, const std::string& line) {
-        DosCommand1NewLine(sender, line);
+    consoleRunner.OnTerminate = [this](qm::ConsoleRunner& sender) { RunnerEnded(sender); };
+    consoleCommand.OnNewLine = [this](qm::ConsoleCommand& sender, const std::string& line) {
+        ConsoleCommandLine(sender, line);
     };
-    DosCommand1.OnTerminated = [this](qm::TDosCommand& sender) { DosCommand1Terminated(sender); };
+    consoleCommand.OnTerminated = [this](qm::ConsoleCommand& sender) { ConsoleCommandEnded(sender); };
 }
 
 void TfrmMain::FormCreate() {
@@ -465,21 +465,21 @@ void TfrmMain::btnHelpClick() {
     engine_->logic.btnHelpClick(ToolFolder);
 }
 
-void TfrmMain::EcecURL(const QString& path) {
-    engine_->logic.EcecURL(S(path));
+void TfrmMain::OpenUrl(const QString& path) {
+    engine_->logic.OpenUrl(S(path));
 }
 
 void TfrmMain::Image1Click() {
     engine_->logic.Image1Click();
 }
 
-void TfrmMain::Timer1Timer() {
-    engine_->logic.Timer1Timer();
+void TfrmMain::ProgressTimerTick() {
+    engine_->logic.ProgressTimerTick();
 }
 
-void TfrmMain::Timer2Timer() {
+void TfrmMain::PollRedirectPipe() {
     if (!RedirProcess) return;
-    engine_->logic.Timer2Timer(qm::IsProcessRunning(*RedirProcess), [this] {
+    engine_->logic.PollRedirectPipe(qm::IsProcessRunning(*RedirProcess), [this] {
         std::string text;
         qm::ReadPipeText(*RedirProcess, 0, text);
         return text;
@@ -493,27 +493,27 @@ void TfrmMain::WMDropFiles(const QStringList& paths) {
 }
 
 void TfrmMain::ExecApp(const std::string& commandLine) {
-    StdIORedirect1.Run("", commandLine, "");
+    consoleRunner.Run("", commandLine, "");
 }
 
-void TfrmMain::StdIORedirect1OutputText(qm::TStdIORedirect&, const std::string& st) {
-    engine_->logic.StdIORedirect1Text(st);
+void TfrmMain::RunnerOutputLine(qm::ConsoleRunner&, const std::string& st) {
+    engine_->logic.RunnerLine(st);
 }
 
-void TfrmMain::StdIORedirect1ErrorText(qm::TStdIORedirect&, const std::string& st) {
-    engine_->logic.StdIORedirect1Text(st);
+void TfrmMain::RunnerErrorLine(qm::ConsoleRunner&, const std::string& st) {
+    engine_->logic.RunnerLine(st);
 }
 
-void TfrmMain::StdIORedirect1Terminate(qm::TStdIORedirect&) {
-    engine_->logic.StdIORedirect1Terminate();
+void TfrmMain::RunnerEnded(qm::ConsoleRunner&) {
+    engine_->logic.RunnerEnded();
 }
 
-void TfrmMain::DosCommand1NewLine(qm::TDosCommand&, const std::string& NewLine) {
-    engine_->logic.StdIORedirect1Text(NewLine);
+void TfrmMain::ConsoleCommandLine(qm::ConsoleCommand&, const std::string& NewLine) {
+    engine_->logic.RunnerLine(NewLine);
 }
 
-void TfrmMain::DosCommand1Terminated(qm::TDosCommand&) {
-    engine_->logic.DosCommand1Terminated();
+void TfrmMain::ConsoleCommandEnded(qm::ConsoleCommand&) {
+    engine_->logic.ConsoleCommandEnded();
 }
 
 void TfrmMain::closeEvent(QCloseEvent* event) {

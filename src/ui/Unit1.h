@@ -9,9 +9,9 @@
 
 #include "conversion/conversion_state.h"
 #include "platform/conversion_process.h"
-#include "redirect/DosCommand.h"
-#include "redirect/stdRedir.h"
-#include "redirect/stdoutredi.h"
+#include "redirect/console_command.h"
+#include "redirect/console_runner.h"
+#include "redirect/pipe_reader.h"
 
 class QCheckBox;
 class QFrame;
@@ -103,12 +103,12 @@ class TfrmMain : public QWidget {
     qm::LogMemo* Memo1;
     qm::TransparentButton* btnHideLog;
 
-    QTimer* Timer1;  // progress animation, 1 s
-    QTimer* Timer2;  // pipe poll, 10 ms, never enabled
+    QTimer* progressTimer;  // progress animation, 1 s
+    QTimer* pipePollTimer;  // pipe poll, 10 ms, never enabled
 
     qm::ConversionProcess conversionProcess;
-    qm::TStdIORedirect StdIORedirect1;
-    qm::TDosCommand DosCommand1;
+    qm::ConsoleRunner consoleRunner;
+    qm::ConsoleCommand consoleCommand;
     qm::TRedirProcess* RedirProcess = nullptr;
 
     // Conversion texts and the cancel flag.
@@ -137,20 +137,20 @@ class TfrmMain : public QWidget {
     void chkEncClick();
     void chkOutPathClick();
     void chkGSDeviceClick();
-    void Timer1Timer();
-    void Timer2Timer();
+    void ProgressTimerTick();
+    void PollRedirectPipe();
 
   public:
     // Files dropped onto the window, as local paths in the order of the drop.
     void WMDropFiles(const QStringList& paths);
     void ListBox1KeyDown(int key);
-    void EcecURL(const QString& path);
+    void OpenUrl(const QString& path);
     void ExecApp(const std::string& commandLine);
-    void StdIORedirect1OutputText(qm::TStdIORedirect& sender, const std::string& st);
-    void StdIORedirect1ErrorText(qm::TStdIORedirect& sender, const std::string& st);
-    void StdIORedirect1Terminate(qm::TStdIORedirect& sender);
-    void DosCommand1NewLine(qm::TDosCommand& sender, const std::string& NewLine);
-    void DosCommand1Terminated(qm::TDosCommand& sender);
+    void RunnerOutputLine(qm::ConsoleRunner& sender, const std::string& st);
+    void RunnerErrorLine(qm::ConsoleRunner& sender, const std::string& st);
+    void RunnerEnded(qm::ConsoleRunner& sender);
+    void ConsoleCommandLine(qm::ConsoleCommand& sender, const std::string& NewLine);
+    void ConsoleCommandEnded(qm::ConsoleCommand& sender);
 
     // The folder of the program's executable with trailing separator; tests may point it elsewhere.
     std::string ToolFolder;

@@ -35,10 +35,10 @@ TformTerminate::TformTerminate(QWidget* mainWindow, std::function<bool()> proces
     build.finish();
     ApplyLayoutColours(this, layout);
 
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName("Timer1");
-    Timer1->setInterval(1000);
-    connect(Timer1, &QTimer::timeout, this, &TformTerminate::Timer1Timer);
+    readyCheckTimer = new QTimer(this);
+    readyCheckTimer->setObjectName("readyCheckTimer");
+    readyCheckTimer->setInterval(1000);
+    connect(readyCheckTimer, &QTimer::timeout, this, &TformTerminate::ReadyCheckTick);
 }
 
 void TformTerminate::show() {
@@ -56,7 +56,7 @@ void TformTerminate::CentreOnMainWindow() {
     if (frame.topLeft() != frameGeometry().topLeft()) move(frame.topLeft());
 }
 
-void TformTerminate::Timer1Timer() {
+void TformTerminate::ReadyCheckTick() {
     const bool hides = rule_.Tick();
     JvgProgress1->setPosition(rule_.Percent());
     if (hides) hide();
@@ -67,12 +67,12 @@ void TformTerminate::showEvent(QShowEvent* event) {
     if (event->spontaneous()) return;  // a de-minimise, not a new showing
     rule_.Shown();
     JvgProgress1->setPosition(rule_.Percent());
-    Timer1->start();
+    readyCheckTimer->start();
 }
 
 void TformTerminate::hideEvent(QHideEvent* event) {
     QDialog::hideEvent(event);
-    if (!event->spontaneous()) Timer1->stop();
+    if (!event->spontaneous()) readyCheckTimer->stop();
 }
 
 void TformTerminate::closeEvent(QCloseEvent* event) {

@@ -26,11 +26,11 @@ class TformTerminate : public QDialog, public qm::WaitDialog {
 
     qm::GradientProgressBar* JvgProgress1;
     QLabel* Label1;
-    QTimer* Timer1;
+    QTimer* readyCheckTimer;
 
   public slots:
     // One tick: the bar 2 further (up to 100), and the dialog hides once the component is ready.
-    void Timer1Timer();
+    void ReadyCheckTick();
     // Escape and the window system's close do not close it; only its own tick hides it.
     void reject() override {}
 

@@ -66,10 +66,10 @@ struct TfrmMain::Engine : qm::ProgressAnimation,
     qm::EditText zoomField{w.edtZoom}, encField{w.edtEnc}, outDirField{w.edtOutDir},
         gsDeviceField{w.edtGSDevice};
     qm::ListBoxEntries entryList{w.ListBox1};
-    qm::TfrmMainLogic logic{
-        qm::MainWindowControls{entryList, log, status, buttons, bar, *w.Timer2, zoomBox, zoomField, encBox,
-                               encField, outPathBox, outDirField, gsDeviceBox, gsDeviceField, newFolderBox},
-        *this};
+    qm::TfrmMainLogic logic{qm::MainWindowControls{entryList, log, status, buttons, bar, *w.pipePollTimer,
+                                                   zoomBox, zoomField, encBox, encField, outPathBox,
+                                                   outDirField, gsDeviceBox, gsDeviceField, newFolderBox},
+                            *this};
 
     // Made at each press, so that it sees the tool folder of that moment.
     qm::ConvertAction action() {
@@ -83,8 +83,8 @@ struct TfrmMain::Engine : qm::ProgressAnimation,
     }
 
     // ProgressAnimation
-    void start() override { w.Timer1->start(); }
-    void stop() override { w.Timer1->stop(); }
+    void start() override { w.progressTimer->start(); }
+    void stop() override { w.progressTimer->stop(); }
     void reset() override { bar.setPosition(0); }
     // WaitDialog
     void show() override {
@@ -155,7 +155,7 @@ struct TfrmMain::Engine : qm::ProgressAnimation,
 
 TfrmMain::TfrmMain(qm::UiThread& ui, std::shared_ptr<qm::KeyStore> keys,
                    std::shared_ptr<qm::SecretStore> secrets, std::string toolFolder)
-    : window_(qm::BuildWindow(qm::FormId::frmMain)), conversionProcess(ui), StdIORedirect1(ui) {
+    : window_(qm::BuildWindow(qm::FormId::frmMain)), conversionProcess(ui), consoleRunner(ui) {
     ToolFolder = toolFolder.empty() ? qm::ToolFolder(qm::HostProfile(), qm::OwnExecutablePath())
                                     : std::move(toolFolder);
     const qm::BuiltWindow& w = *window_;
@@ -225,8 +225,8 @@ TfrmMain::TfrmMain(qm::UiThread& ui, std::shared_ptr<qm::KeyStore> keys,
     SendMessageW(Handle(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_));
     SetWindowPos(Handle(), nullptr, 270, 209, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 
-    Timer1 = std::make_unique<qm::WindowTimer>(1000, [this] { Timer1Timer(); });
-    Timer2 = std::make_unique<qm::WindowTimer>(10, [this] { Timer2Timer(); });
+    progressTimer = std::make_unique<qm::WindowTimer>(1000, [this] { ProgressTimerTick(); });
+    pipePollTimer = std::make_unique<qm::WindowTimer>(10, [this] { PollRedirectPipe(); });
     engine_ = std::make_unique<Engine>(*this, ui);
     Wire();
     FormCreate();
@@ -287,17 +287,17 @@ void TfrmMain::Wire() {
     });
     qm::AddModelessWindow(Handle());
 
-    StdIORedirect1.OnOutputText = [this](qm::TStdIORedirect& sender, const std::string& st) {
-        StdIORedirect1OutputText(sender, st);
+    consoleRunner.OnOutputText = [this](qm::ConsoleRunner& sender, const std::string& st) {
+        RunnerOutputLine(sender, st);
     };
-    StdIORedirect1.OnErrorText = [this](qm::TStdIORedirect& sender, const std::string& st) {
-        StdIORedirect1ErrorText(sender, st);
+    consoleRunner.OnErrorText = [this](qm::ConsoleRunner& sender, const std::string& st) {
+        RunnerErrorLine(sender, st);
     };
-    StdIORedirect1.OnTerminate = [this](qm::TStdIORedirect& sender) { StdIORedirect1Terminate(sender); };
-    DosCommand1.OnNewLine = [this](qm::TDosCommand& sender, const std::string& line) {
-        DosCommand1NewLine(sender, line);
+    consoleRunner.OnTerminate = [this](qm::ConsoleRunner& sender) { RunnerEnded(sender); };
+    consoleCommand.OnNewLine = [this](qm::ConsoleCommand& sender, const std::string& line) {
+        ConsoleCommandLine(sender, line);
     };
-    DosCommand1.OnTerminated = [this](qm::TDosCommand& sender) { DosCommand1Terminated(sender); };
+    consoleCommand.OnTerminated = [this](qm::ConsoleCommand& sender) { ConsoleCommandEnded(sender); };
 }
 
 bool TfrmMain::Message(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
@@ -455,21 +455,21 @@ void TfrmMain::btnHelpClick() {
     engine_->logic.btnHelpClick(ToolFolder);
 }
 
-void TfrmMain::EcecURL(const std::string& path) {
-    engine_->logic.EcecURL(path);
+void TfrmMain::OpenUrl(const std::string& path) {
+    engine_->logic.OpenUrl(path);
 }
 
 void TfrmMain::Image1Click() {
     engine_->logic.Image1Click();
 }
 
-void TfrmMain::Timer1Timer() {
-    engine_->logic.Timer1Timer();
+void TfrmMain::ProgressTimerTick() {
+    engine_->logic.ProgressTimerTick();
 }
 
-void TfrmMain::Timer2Timer() {
+void TfrmMain::PollRedirectPipe() {
     if (!RedirProcess) return;
-    engine_->logic.Timer2Timer(qm::IsProcessRunning(*RedirProcess), [this] {
+    engine_->logic.PollRedirectPipe(qm::IsProcessRunning(*RedirProcess), [this] {
         std::string text;
         qm::ReadPipeText(*RedirProcess, 0, text);
         return text;
@@ -481,25 +481,25 @@ void TfrmMain::WMDropFiles(const std::vector<std::string>& paths) {
 }
 
 void TfrmMain::ExecApp(const std::string& commandLine) {
-    StdIORedirect1.Run("", commandLine, "");
+    consoleRunner.Run("", commandLine, "");
 }
 
-void TfrmMain::StdIORedirect1OutputText(qm::TStdIORedirect&, const std::string& st) {
-    engine_->logic.StdIORedirect1Text(st);
+void TfrmMain::RunnerOutputLine(qm::ConsoleRunner&, const std::string& st) {
+    engine_->logic.RunnerLine(st);
 }
 
-void TfrmMain::StdIORedirect1ErrorText(qm::TStdIORedirect&, const std::string& st) {
-    engine_->logic.StdIORedirect1Text(st);
+void TfrmMain::RunnerErrorLine(qm::ConsoleRunner&, const std::string& st) {
+    engine_->logic.RunnerLine(st);
 }
 
-void TfrmMain::StdIORedirect1Terminate(qm::TStdIORedirect&) {
-    engine_->logic.StdIORedirect1Terminate();
+void TfrmMain::RunnerEnded(qm::ConsoleRunner&) {
+    engine_->logic.RunnerEnded();
 }
 
-void TfrmMain::DosCommand1NewLine(qm::TDosCommand&, const std::string& NewLine) {
-    engine_->logic.StdIORedirect1Text(NewLine);
+void TfrmMain::ConsoleCommandLine(qm::ConsoleCommand&, const std::string& NewLine) {
+    engine_->logic.RunnerLine(NewLine);
 }
 
-void TfrmMain::DosCommand1Terminated(qm::TDosCommand&) {
-    engine_->logic.DosCommand1Terminated();
+void TfrmMain::ConsoleCommandEnded(qm::ConsoleCommand&) {
+    engine_->logic.ConsoleCommandEnded();
 }

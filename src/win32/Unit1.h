@@ -11,9 +11,9 @@
 
 #include "conversion/conversion_state.h"
 #include "platform/conversion_process.h"
-#include "redirect/DosCommand.h"
-#include "redirect/stdRedir.h"
-#include "redirect/stdoutredi.h"
+#include "redirect/console_command.h"
+#include "redirect/console_runner.h"
+#include "redirect/pipe_reader.h"
 #include "win32/Win32Adapters.h"
 #include "win32/Win32FormBinding.h"
 #include "win32/Win32Window.h"
@@ -71,12 +71,12 @@ class TfrmMain {
     // Log panel.
     HWND pnlLog, Memo1, btnHideLog;
 
-    std::unique_ptr<qm::WindowTimer> Timer1;  // progress animation, 1 s
-    std::unique_ptr<qm::WindowTimer> Timer2;  // pipe poll, 10 ms, never enabled
+    std::unique_ptr<qm::WindowTimer> progressTimer;  // progress animation, 1 s
+    std::unique_ptr<qm::WindowTimer> pipePollTimer;  // pipe poll, 10 ms, never enabled
 
     qm::ConversionProcess conversionProcess;
-    qm::TStdIORedirect StdIORedirect1;
-    qm::TDosCommand DosCommand1;
+    qm::ConsoleRunner consoleRunner;
+    qm::ConsoleCommand consoleCommand;
     qm::TRedirProcess* RedirProcess = nullptr;
 
     // Conversion texts and the cancel flag.
@@ -106,18 +106,18 @@ class TfrmMain {
     void chkEncClick();
     void chkOutPathClick();
     void chkGSDeviceClick();
-    void Timer1Timer();
-    void Timer2Timer();
+    void ProgressTimerTick();
+    void PollRedirectPipe();
     // Files dropped onto the window, as paths in the order of the drop.
     void WMDropFiles(const std::vector<std::string>& paths);
     void ListBox1KeyDown(WPARAM key);
-    void EcecURL(const std::string& path);
+    void OpenUrl(const std::string& path);
     void ExecApp(const std::string& commandLine);
-    void StdIORedirect1OutputText(qm::TStdIORedirect& sender, const std::string& st);
-    void StdIORedirect1ErrorText(qm::TStdIORedirect& sender, const std::string& st);
-    void StdIORedirect1Terminate(qm::TStdIORedirect& sender);
-    void DosCommand1NewLine(qm::TDosCommand& sender, const std::string& NewLine);
-    void DosCommand1Terminated(qm::TDosCommand& sender);
+    void RunnerOutputLine(qm::ConsoleRunner& sender, const std::string& st);
+    void RunnerErrorLine(qm::ConsoleRunner& sender, const std::string& st);
+    void RunnerEnded(qm::ConsoleRunner& sender);
+    void ConsoleCommandLine(qm::ConsoleCommand& sender, const std::string& NewLine);
+    void ConsoleCommandEnded(qm::ConsoleCommand& sender);
 
     // The folder of the program's executable with trailing separator; tests may point it elsewhere.
     std::string ToolFolder;

@@ -15,7 +15,7 @@ TformTerminate::TformTerminate(HWND mainWindow, std::function<bool()> processRea
       window_(qm::BuildWindow(qm::FormId::formTerminate, mainWindow)),
       JvgProgress1(window_->control("JvgProgress1")),
       Label1(window_->control("Label1")),
-      Timer1(std::make_unique<qm::WindowTimer>(1000, [this] { Timer1Timer(); })),
+      readyCheckTimer(std::make_unique<qm::WindowTimer>(1000, [this] { ReadyCheckTick(); })),
       rule_(std::move(processReady)) {
     qm::SetGradientColours(JvgProgress1, kGreen, kYellow, kBlack, kGreen);
     qm::SetWindowHook(window_->window(), [this](UINT message, WPARAM wParam, LPARAM lParam, LRESULT&) {
@@ -28,9 +28,9 @@ TformTerminate::TformTerminate(HWND mainWindow, std::function<bool()> processRea
                 if (wParam) {
                     rule_.Shown();
                     qm::SetGradientPosition(JvgProgress1, rule_.Percent());
-                    Timer1->start();
+                    readyCheckTimer->start();
                 } else {
-                    Timer1->stop();
+                    readyCheckTimer->stop();
                 }
                 return false;
             default:
@@ -41,7 +41,7 @@ TformTerminate::TformTerminate(HWND mainWindow, std::function<bool()> processRea
 
 TformTerminate::~TformTerminate() {
     qm::SetWindowHook(window_->window(), nullptr);
-    Timer1->stop();
+    readyCheckTimer->stop();
 }
 
 void TformTerminate::show() {
@@ -58,7 +58,7 @@ void TformTerminate::show() {
     ShowWindow(window, SW_SHOWNA);
 }
 
-void TformTerminate::Timer1Timer() {
+void TformTerminate::ReadyCheckTick() {
     const bool hides = rule_.Tick();
     qm::SetGradientPosition(JvgProgress1, rule_.Percent());
     if (hides) ShowWindow(window_->window(), SW_HIDE);

@@ -32,10 +32,10 @@ class TformTerminate : public qm::WaitDialog {
   public:
     HWND JvgProgress1;
     HWND Label1;
-    std::unique_ptr<qm::WindowTimer> Timer1;
+    std::unique_ptr<qm::WindowTimer> readyCheckTimer;
 
     // One tick: the bar 2 further (up to 100), and the dialog hides once the component is ready.
-    void Timer1Timer();
+    void ReadyCheckTick();
 
   private:
     qm::WaitDialogRule rule_;

@@ -85,15 +85,15 @@ void TfrmMainLogic::Image1Click() {
 }
 
 void TfrmMainLogic::btnHelpClick(const std::string& toolFolder) {
-    EcecURL(toolFolder + std::string(HostProfile().helpFile));
+    OpenUrl(toolFolder + std::string(HostProfile().helpFile));
 }
 
-void TfrmMainLogic::EcecURL(const std::string& path) {
+void TfrmMainLogic::OpenUrl(const std::string& path) {
     if (!EntryExists(path)) return;
     actions_.OpenDocument(path);
 }
 
-void TfrmMainLogic::Timer1Timer() {
+void TfrmMainLogic::ProgressTimerTick() {
     c_.progress.setPosition(ProgressTick(c_.progress.position()));
 }
 
@@ -133,23 +133,23 @@ void TfrmMainLogic::FormHidden(bool byProgram) {
     if (closing_ && byProgram) actions_.EndProgram();
 }
 
-void TfrmMainLogic::StdIORedirect1Text(const std::string& st) {
+void TfrmMainLogic::RunnerLine(const std::string& st) {
     c_.Memo1.append(st);
 }
 
-void TfrmMainLogic::StdIORedirect1Terminate() {
+void TfrmMainLogic::RunnerEnded() {
     c_.buttons.setConvertEnabled(true);
     c_.buttons.setCancelCaptionRed(false);
     c_.JvStatusBar1.setText(kRedirectEnded);
 }
 
-void TfrmMainLogic::DosCommand1Terminated() {
+void TfrmMainLogic::ConsoleCommandEnded() {
     AppendEndBanner(c_.Memo1);
 }
 
-void TfrmMainLogic::Timer2Timer(bool running, const std::function<std::string()>& read) {
+void TfrmMainLogic::PollRedirectPipe(bool running, const std::function<std::string()>& read) {
     if (!running) {
-        c_.Timer2.stop();
+        c_.pipePollTimer.stop();
         return;
     }
     c_.Memo1.append(read());

@@ -25,7 +25,7 @@ struct MainWindowControls {
     StatusLine& JvStatusBar1;
     ConvertButtons& buttons;
     ProgressBar& progress;
-    Timer& Timer2;  // the pipe poll
+    Timer& pipePollTimer;  // the pipe poll
     CheckBox& chkZoom;
     TextField& edtZoom;
     CheckBox& chkEnc;
@@ -86,8 +86,8 @@ class TfrmMainLogic {
     void btnHelpClick(const std::string& toolFolder);
     // Opens a document with the desktop's program; a missing file is passed over in silence, as the
     // shell's failure would be.
-    void EcecURL(const std::string& path);
-    void Timer1Timer();
+    void OpenUrl(const std::string& path);
+    void ProgressTimerTick();
 
     // "&Konvertieren": `press` runs the Convert action. A close that came during the press ends the program
     // once it has returned, after the settings are saved again.
@@ -103,12 +103,12 @@ class TfrmMainLogic {
     void FormHidden(bool byProgram);
     bool closing() const { return closing_; }
 
-    // The redirecting runner's and DosCommand's reports.
-    void StdIORedirect1Text(const std::string& st);
-    void StdIORedirect1Terminate();
-    void DosCommand1Terminated();
+    // The redirecting runner's and the console command's reports.
+    void RunnerLine(const std::string& st);
+    void RunnerEnded();
+    void ConsoleCommandEnded();
     // The pipe poll: `running` whether the runner's process still runs, `read` what its pipe holds.
-    void Timer2Timer(bool running, const std::function<std::string()>& read);
+    void PollRedirectPipe(bool running, const std::function<std::string()>& read);
 
   private:
     MainWindowControls c_;

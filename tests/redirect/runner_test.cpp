@@ -19,8 +19,8 @@
 #include "platform/os_error.h"
 #include "platform/process.h"
 #include "platform/queue_ui_thread.h"
+#include "redirect/console_runner.h"
 #include "redirect/redirect_support.h"
-#include "redirect/stdoutredi.h"
 
 namespace qm {
 namespace {
@@ -32,13 +32,13 @@ class RedirectRun : public testing::Test {
         Wire(runner);
     }
 
-    void Wire(TStdIORedirect& r) {
-        r.OnOutputText = [this, &r](TStdIORedirect& sender, const std::string& st) {
+    void Wire(ConsoleRunner& r) {
+        r.OnOutputText = [this, &r](ConsoleRunner& sender, const std::string& st) {
             EXPECT_EQ(&sender, &r);
             lines.push_back(st);
         };
-        r.OnErrorText = [this](TStdIORedirect&, const std::string& st) { errorLines.push_back(st); };
-        r.OnTerminate = [this, &r](TStdIORedirect& sender) {
+        r.OnErrorText = [this](ConsoleRunner&, const std::string& st) { errorLines.push_back(st); };
+        r.OnTerminate = [this, &r](ConsoleRunner& sender) {
             EXPECT_EQ(&sender, &r);
             EXPECT_FALSE(sender.Running());
             ++terminated;
@@ -53,7 +53,7 @@ class RedirectRun : public testing::Test {
     }
 
     QueueUiThread ui;  // outlives the runner, as the runner requires
-    TStdIORedirect runner{ui};
+    ConsoleRunner runner{ui};
     std::vector<std::string> lines;
     std::vector<std::string> errorLines;
     int terminated = 0;
@@ -235,7 +235,7 @@ TEST_F(RedirectRun, RelativeProgramComesFromTheProgramsOwnFolder) {
 }
 
 TEST_F(RedirectRun, SecondRunDuringARunIsIgnored) {
-    runner.OnOutputText = [this](TStdIORedirect& sender, const std::string& st) {
+    runner.OnOutputText = [this](ConsoleRunner& sender, const std::string& st) {
         lines.push_back(st);
         if (st == "first") {
             sender.Run("", R"(printf 'second\n')", "");
@@ -291,7 +291,7 @@ TEST_F(RedirectRun, InputPipeStaysOpenWithoutCtrlZ) {
 }
 
 TEST_F(RedirectRun, LineSplitAcrossTwoChunksArrivesOnce) {
-    runner.OnOutputText = [this](TStdIORedirect& sender, const std::string& st) {
+    runner.OnOutputText = [this](ConsoleRunner& sender, const std::string& st) {
         lines.push_back(st);
         // "ab" came in the same write as this line; "c" is written only after this answer.
         if (st == "x") sender.AddInputLines({"go"});
@@ -331,7 +331,7 @@ TEST_P(RedirectRunLateOutput, ReleasedRunsOutputReachesNobody) {
     // A user-interface thread of its own, destroyed right after the runner: no thread of the released run
     // may post to it afterwards.
     auto ownUi = std::make_unique<QueueUiThread>();
-    auto own = std::make_unique<TStdIORedirect>(*ownUi);
+    auto own = std::make_unique<ConsoleRunner>(*ownUi);
     Wire(*own);
     own->Run(
         "",

@@ -9,7 +9,7 @@
 
 #include "platform/os_error.h"
 #include "platform/process.h"
-#include "redirect/stdoutredi.h"
+#include "redirect/console_runner.h"
 
 namespace qm {
 namespace {

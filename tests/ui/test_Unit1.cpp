@@ -578,7 +578,7 @@ class TestUnit1 : public QObject {
         QVERIFY(w.JvTransparentButton24->isEnabled());
         QCOMPARE(w.JvTransparentButton26->captionColor(), QColor(Qt::black));
         QCOMPARE(w.progress->position(), 0);
-        QVERIFY(!w.Timer1->isActive());
+        QVERIFY(!w.progressTimer->isActive());
     }
 
     void optionsTypedIntoTheOpenDialogApplyToTheNextPress() {
@@ -632,7 +632,7 @@ class TestUnit1 : public QObject {
         Program p;
         TfrmMain& w = *p.main;
         w.ExecApp("/bin/ls /");
-        QTRY_VERIFY(w.StdIORedirect1.OutputEnded());
+        QTRY_VERIFY(w.consoleRunner.OutputEnded());
         QStringList entries = QDir("/").entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
         QStringList log = LogLines(w);
         log.removeAll(QString());

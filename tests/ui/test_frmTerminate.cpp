@@ -44,7 +44,7 @@ class TestFrmTerminate : public QObject {
         QCOMPARE(bar->barEnd(), QColor(255, 255, 0));
         QCOMPARE(dialog->size(), QSize(382, 85));
         QCOMPARE(dialog->palette().color(QPalette::Window), QColor(225, 229, 237));
-        auto* timer = dialog->findChild<QTimer*>("Timer1");
+        auto* timer = dialog->findChild<QTimer*>("readyCheckTimer");
         QVERIFY(timer);
         QCOMPARE(timer->interval(), 1000);
         QVERIFY(!timer->isActive());
@@ -70,31 +70,31 @@ class TestFrmTerminate : public QObject {
         dialog->show();
         QCOMPARE(dialog->frameGeometry().center(), mainWindow->frameGeometry().center());
         QCOMPARE(dialog->JvgProgress1->position(), 0);
-        QVERIFY(dialog->Timer1->isActive());
+        QVERIFY(dialog->readyCheckTimer->isActive());
     }
 
     void tickAddsTwoWhileTheProcessIsWaitedFor() {
         dialog->show();
-        dialog->Timer1Timer();
-        dialog->Timer1Timer();
+        dialog->ReadyCheckTick();
+        dialog->ReadyCheckTick();
         QCOMPARE(dialog->JvgProgress1->position(), 4);
         QVERIFY(dialog->isVisible());
     }
 
     void barStaysAtHundredAfterFiftyTicks() {
         dialog->show();
-        for (int i = 0; i < 60; ++i) dialog->Timer1Timer();
+        for (int i = 0; i < 60; ++i) dialog->ReadyCheckTick();
         QCOMPARE(dialog->JvgProgress1->position(), 100);
         QVERIFY(dialog->isVisible());
     }
 
     void tickHidesOnceReadyAndStopsTheTimer() {
         dialog->show();
-        dialog->Timer1Timer();
+        dialog->ReadyCheckTick();
         ready = true;
-        dialog->Timer1Timer();
+        dialog->ReadyCheckTick();
         QVERIFY(!dialog->isVisible());
-        QVERIFY(!dialog->Timer1->isActive());
+        QVERIFY(!dialog->readyCheckTimer->isActive());
         QCOMPARE(dialog->JvgProgress1->position(), 4);
         dialog->show();
         QCOMPARE(dialog->JvgProgress1->position(), 0);
@@ -120,7 +120,7 @@ class TestFrmTerminate : public QObject {
         qm::WaitDialog& role = *dialog;
         role.show();
         QVERIFY(dialog->isVisible());
-        QVERIFY(dialog->Timer1->isActive());
+        QVERIFY(dialog->readyCheckTimer->isActive());
     }
 
   private:

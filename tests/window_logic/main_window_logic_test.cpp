@@ -253,7 +253,7 @@ TEST_F(MainWindow, ProgressTimerFillsInStepsOfTenAndStartsAgain) {
     Lines seen;
     bar.at = 80;
     for (int tick = 0; tick < 4; ++tick) {
-        logic.Timer1Timer();
+        logic.ProgressTimerTick();
         seen.push_back(std::to_string(bar.at));
     }
     EXPECT_EQ(seen, (Lines{"90", "100", "10", "20"}));
@@ -307,9 +307,9 @@ TEST_F(MainWindow, PressWithoutACloseEndsNothing) {
 }
 
 TEST_F(MainWindow, RedirectingRunnerReportsIntoTheLogAndStatusLine) {
-    logic.StdIORedirect1Text("eins");
-    logic.DosCommand1Terminated();
-    logic.StdIORedirect1Terminate();
+    logic.RunnerLine("eins");
+    logic.ConsoleCommandEnded();
+    logic.RunnerEnded();
     EXPECT_EQ(memo.lines,
               (Lines{"eins", std::string(30, '='), "Konvertierung beendet", std::string(30, '=')}));
     EXPECT_TRUE(buttons.convertOn);
@@ -318,9 +318,9 @@ TEST_F(MainWindow, RedirectingRunnerReportsIntoTheLogAndStatusLine) {
 }
 
 TEST_F(MainWindow, PipePollReadsWhileTheProcessRunsAndStopsAfter) {
-    logic.Timer2Timer(true, [] { return std::string("zwei"); });
+    logic.PollRedirectPipe(true, [] { return std::string("zwei"); });
     EXPECT_EQ(memo.lines, Lines{"zwei"});
-    logic.Timer2Timer(false, [] { return std::string("never read"); });
+    logic.PollRedirectPipe(false, [] { return std::string("never read"); });
     EXPECT_EQ(memo.lines, Lines{"zwei"});
     EXPECT_FALSE(poll.running);
 }

@@ -13,8 +13,8 @@
 #include "platform/queue_ui_thread.h"
 #include "platform/win_process.h"
 #include "platform/windows_text.h"
-#include "redirect/stdRedir.h"
-#include "redirect/stdoutredi.h"
+#include "redirect/console_runner.h"
+#include "redirect/pipe_reader.h"
 
 namespace qm {
 namespace {
@@ -41,10 +41,10 @@ class WindowsRunner : public testing::Test {
   protected:
     void SetUp() override { Wire(runner); }
 
-    void Wire(TStdIORedirect& r) {
-        r.OnOutputText = [this](TStdIORedirect&, const std::string& st) { lines.push_back(st); };
-        r.OnErrorText = [this](TStdIORedirect&, const std::string& st) { errorLines.push_back(st); };
-        r.OnTerminate = [this](TStdIORedirect& sender) {
+    void Wire(ConsoleRunner& r) {
+        r.OnOutputText = [this](ConsoleRunner&, const std::string& st) { lines.push_back(st); };
+        r.OnErrorText = [this](ConsoleRunner&, const std::string& st) { errorLines.push_back(st); };
+        r.OnTerminate = [this](ConsoleRunner& sender) {
             EXPECT_FALSE(sender.Running());
             ++terminated;
         };
@@ -58,7 +58,7 @@ class WindowsRunner : public testing::Test {
     }
 
     QueueUiThread ui;  // outlives the runner, as the runner requires
-    TStdIORedirect runner{ui};
+    ConsoleRunner runner{ui};
     std::vector<std::string> lines;
     std::vector<std::string> errorLines;
     int terminated = 0;
@@ -240,7 +240,7 @@ TEST_P(WindowsRunnerRelease, ReleasedRunsThreadsEndThoughAGrandchildHoldsTheOutp
     // A user-interface thread of its own, destroyed right after the runner: no thread of the released run
     // may post to it afterwards.
     auto ownUi = std::make_unique<QueueUiThread>();
-    auto own = std::make_unique<TStdIORedirect>(*ownUi);
+    auto own = std::make_unique<ConsoleRunner>(*ownUi);
     Wire(*own);
     own->Run("", WithStandIn("@ 0 --spawn " + Narrow(name)), "");
     ownUi->processEventsUntil([this] { return !lines.empty(); });

@@ -7,10 +7,10 @@
 
 namespace qm {
 
-class TDosCommand {
+class ConsoleCommand {
   public:
-    using TNewLineEvent = std::function<void(TDosCommand& sender, const std::string& NewLine)>;
-    using TTerminatedEvent = std::function<void(TDosCommand& sender)>;
+    using TNewLineEvent = std::function<void(ConsoleCommand& sender, const std::string& NewLine)>;
+    using TTerminatedEvent = std::function<void(ConsoleCommand& sender)>;
 
     TNewLineEvent OnNewLine;
     TTerminatedEvent OnTerminated;

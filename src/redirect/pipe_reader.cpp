@@ -1,4 +1,4 @@
-#include "redirect/stdRedir.h"
+#include "redirect/pipe_reader.h"
 
 #include <cstring>
 #include <vector>

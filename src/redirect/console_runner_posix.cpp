@@ -8,7 +8,7 @@
 #include "platform/os_error.h"
 #include "platform/process.h"
 #include "redirect/command_line.h"
-#include "redirect/stdoutredi.h"
+#include "redirect/console_runner.h"
 
 namespace qm {
 

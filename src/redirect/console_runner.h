@@ -11,16 +11,16 @@
 #include <vector>
 
 #include "platform/ui_thread.h"
-#include "redirect/stdRedir.h"
+#include "redirect/pipe_reader.h"
 
 namespace qm {
 
-class TStdIORedirect;
+class ConsoleRunner;
 struct RedirectRun;
 
 // A completed line of a stream, without its line end.
-using TOnText = std::function<void(TStdIORedirect& sender, const std::string& st)>;
-using TNotifyEvent = std::function<void(TStdIORedirect& sender)>;
+using TextEvent = std::function<void(ConsoleRunner& sender, const std::string& st)>;
+using RunnerEvent = std::function<void(ConsoleRunner& sender)>;
 
 // One stream of a run as the line splitter sees it.
 struct TextStream {
@@ -51,21 +51,21 @@ void SplitStream(TextStream& stream, const std::function<bool(const std::string&
 // reader that has gone (EPIPE; ERROR_NO_DATA on Windows) is ignored; any other failed write throws OsError.
 bool WriteInputLines(PipeEnd inputPipe, std::vector<std::string>& lines);
 
-class TStdIORedirect {
+class ConsoleRunner {
   public:
     // `ui` is the user-interface thread this runner lives on; it must outlive the runner. The worker
     // threads of a run never touch it once the run is released (next run or destruction).
-    explicit TStdIORedirect(UiThread& ui);
+    explicit ConsoleRunner(UiThread& ui);
     // Releases the last run. Not while a run is in progress (`Run` is still on the stack then).
-    ~TStdIORedirect();
-    TStdIORedirect(const TStdIORedirect&) = delete;
-    TStdIORedirect& operator=(const TStdIORedirect&) = delete;
+    ~ConsoleRunner();
+    ConsoleRunner(const ConsoleRunner&) = delete;
+    ConsoleRunner& operator=(const ConsoleRunner&) = delete;
 
     // The child's whole environment, NAME=value per entry; empty gives the child no variables at all.
     std::vector<std::string> Environment;
-    TOnText OnOutputText;      // once for every completed line of the output stream
-    TOnText OnErrorText;       // the same for the error stream (which nothing writes: see Run)
-    TNotifyEvent OnTerminate;  // once at the end of every run that has started a child
+    TextEvent OnOutputText;   // once for every completed line of the output stream
+    TextEvent OnErrorText;    // the same for the error stream (which nothing writes: see Run)
+    RunnerEvent OnTerminate;  // once at the end of every run that has started a child
 
     // On the user-interface thread: runs the program to its end, serving the thread's events meanwhile.
     // On Windows `commandLine` goes to CreateProcess as it stands, and an empty `applicationName` lets its
@@ -138,8 +138,8 @@ class TStdIOOutputThread {
     std::shared_ptr<RedirectRun> run_;
 };
 
-// The system's side of a run, under the logic both systems share (stdoutredi.cpp); stdoutredi_posix.cpp and
-// stdoutredi_win.cpp define it. Not for callers.
+// The system's side of a run, under the logic both systems share (console_runner.cpp);
+// console_runner_posix.cpp and console_runner_win.cpp define it. Not for callers.
 struct RunHandles;  // the child, the runner's pipe ends and the events the run's threads wait on
 
 // Makes the run's pipes and events and starts the child, its standard input from the input pipe and its

@@ -2,7 +2,7 @@
 
 #include "platform/os_error.h"
 #include "platform/win_process.h"
-#include "redirect/stdoutredi.h"
+#include "redirect/console_runner.h"
 
 namespace qm {
 

@@ -3,7 +3,7 @@
 #include <climits>
 
 #include "platform/win_process.h"
-#include "redirect/stdRedir.h"
+#include "redirect/pipe_reader.h"
 
 namespace qm {
 

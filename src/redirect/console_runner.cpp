@@ -1,4 +1,4 @@
-#include "redirect/stdoutredi.h"
+#include "redirect/console_runner.h"
 
 #include <exception>
 #include <mutex>
@@ -54,7 +54,7 @@ struct RedirectRun {
     std::vector<std::string> inputLines;
 
     // User-interface thread only.
-    TStdIORedirect* owner = nullptr;  // null once released
+    ConsoleRunner* owner = nullptr;  // null once released
     TextStream output;
     TextStream error;  // nothing writes it: standard error shares the output pipe
     bool outputEnded = false;
@@ -99,13 +99,13 @@ bool WriteInputLines(PipeEnd inputPipe, std::vector<std::string>& lines) {
     return ended;
 }
 
-TStdIORedirect::TStdIORedirect(UiThread& ui) : ui_(ui) {}
+ConsoleRunner::ConsoleRunner(UiThread& ui) : ui_(ui) {}
 
-TStdIORedirect::~TStdIORedirect() {
+ConsoleRunner::~ConsoleRunner() {
     Release();
 }
 
-void TStdIORedirect::Release() {
+void ConsoleRunner::Release() {
     if (!run_) return;
     run_->owner = nullptr;
     run_->ui.Release();
@@ -113,8 +113,8 @@ void TStdIORedirect::Release() {
     run_.reset();
 }
 
-void TStdIORedirect::Run(const std::string& applicationName, const std::string& commandLine,
-                         const std::string& currentDirectory) {
+void ConsoleRunner::Run(const std::string& applicationName, const std::string& commandLine,
+                        const std::string& currentDirectory) {
     if (running_) return;
 
     Release();
@@ -138,7 +138,7 @@ void TStdIORedirect::Run(const std::string& applicationName, const std::string& 
     if (failure) std::rethrow_exception(failure);
 }
 
-std::uint32_t TStdIORedirect::WaitForChild(const std::shared_ptr<RedirectRun>& run) {
+std::uint32_t ConsoleRunner::WaitForChild(const std::shared_ptr<RedirectRun>& run) {
     // The watcher posts the child's end as a task, so the wait below sleeps until an event comes and never
     // polls. It starts before the run's threads: whatever fails after, it still collects the ended child.
     struct ChildEnd {
@@ -178,38 +178,38 @@ std::uint32_t TStdIORedirect::WaitForChild(const std::shared_ptr<RedirectRun>& r
     return end->exitCode;
 }
 
-void TStdIORedirect::EndStep(RedirectRun& run) {
+void ConsoleRunner::EndStep(RedirectRun& run) {
     {
         std::lock_guard lock(run.inputMutex);
         run.inputLines.clear();
     }
     running_ = false;
-    TNotifyEvent handler = OnTerminate;
+    RunnerEvent handler = OnTerminate;
     if (handler) handler(*this);
 }
 
-void TStdIORedirect::SplitLines() {
+void ConsoleRunner::SplitLines() {
     const std::shared_ptr<RedirectRun> run = run_;
     if (!run) return;
-    auto reporter = [this, &run](TOnText TStdIORedirect::*event) {
+    auto reporter = [this, &run](TextEvent ConsoleRunner::*event) {
         return [this, &run, event](const std::string& line) {
-            TOnText handler = this->*event;  // a handler may replace itself
+            TextEvent handler = this->*event;  // a handler may replace itself
             if (handler) handler(*this, line);
             // A handler that started a new run or destroyed the runner has released this run.
             return run->owner != nullptr;
         };
     };
-    SplitStream(run->output, reporter(&TStdIORedirect::OnOutputText));
-    if (run->owner) SplitStream(run->error, reporter(&TStdIORedirect::OnErrorText));
+    SplitStream(run->output, reporter(&ConsoleRunner::OnOutputText));
+    if (run->owner) SplitStream(run->error, reporter(&ConsoleRunner::OnErrorText));
 }
 
-void TStdIORedirect::Deliver(const std::shared_ptr<RedirectRun>& run, std::string chunk) {
+void ConsoleRunner::Deliver(const std::shared_ptr<RedirectRun>& run, std::string chunk) {
     if (!run->owner) return;  // released: its output is given up
     run->output.bytes += chunk;
     run->owner->SplitLines();
 }
 
-void TStdIORedirect::AddInputLines(const std::vector<std::string>& lines) {
+void ConsoleRunner::AddInputLines(const std::vector<std::string>& lines) {
     if (!running_) {
         pendingInput_.insert(pendingInput_.end(), lines.begin(), lines.end());
         return;
@@ -221,25 +221,25 @@ void TStdIORedirect::AddInputLines(const std::vector<std::string>& lines) {
     SignalInput(*run_->handles);
 }
 
-const TextStream& TStdIORedirect::Output() const {
+const TextStream& ConsoleRunner::Output() const {
     return run_ ? run_->output : kNoStream;
 }
 
-bool TStdIORedirect::OutputEnded() const {
+bool ConsoleRunner::OutputEnded() const {
     return run_ && run_->outputEnded;
 }
 
-const TextStream& TStdIORedirect::Error() const {
+const TextStream& ConsoleRunner::Error() const {
     return run_ ? run_->error : kNoStream;
 }
 
-std::vector<std::string> TStdIORedirect::InputLines() const {
+std::vector<std::string> ConsoleRunner::InputLines() const {
     if (!running_ || !run_) return pendingInput_;
     std::lock_guard lock(run_->inputMutex);
     return run_->inputLines;
 }
 
-bool TStdIORedirect::InputPipeOpen() const {
+bool ConsoleRunner::InputPipeOpen() const {
     if (!run_ || !run_->handles) return false;
     std::lock_guard lock(run_->inputMutex);
     return ChildInput(*run_->handles) != kNoPipeEnd;
@@ -299,7 +299,7 @@ void TStdIOOutputThread::Execute() {
             std::string chunk(buffer, static_cast<std::size_t>(n));
             const bool served =
                 RunOnUiThreadAndWait(run_->ui, [run = run_, chunk = std::move(chunk)]() mutable {
-                    TStdIORedirect::Deliver(run, std::move(chunk));
+                    ConsoleRunner::Deliver(run, std::move(chunk));
                 });
             if (!served) return;  // the user-interface thread is gone
         }

@@ -7,7 +7,7 @@
 #include <chrono>
 #include <thread>
 
-#include "redirect/stdRedir.h"
+#include "redirect/pipe_reader.h"
 
 namespace qm {
 
