@@ -141,7 +141,7 @@ class Program {
     explicit Program(const std::string& toolFolder)
         : forms_(ui_, std::make_shared<qm::MemoryKeyStore>(), std::make_shared<qm::MemorySecretStore>(),
                  toolFolder),
-          main(forms_.frmMain) {
+          main(forms_.mainWindow) {
         main.show();
         for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
     }
@@ -150,9 +150,9 @@ class Program {
     void Set(const std::string& entry, const std::string& converter, int jobs) {
         main.ListBox1->clear();
         main.AppendEntry(QString::fromStdString(entry));
-        forms_.frmOptions.chkPDFto->setChecked(!converter.empty());
-        forms_.frmOptions.edtPDFto->setText(QString::fromStdString(converter));
-        forms_.frmOptions.edtJobs->setValue(jobs);
+        forms_.optionsDialog.chkPDFto->setChecked(!converter.empty());
+        forms_.optionsDialog.edtPDFto->setText(QString::fromStdString(converter));
+        forms_.optionsDialog.edtJobs->setValue(jobs);
     }
 
     // A press of "Konvertieren"; the log is emptied first, as if the window had just been opened.
@@ -184,7 +184,7 @@ class Program {
     Forms forms_;
 
   public:
-    TfrmMain& main;
+    MainWindow& main;
 };
 
 // The user's runtime folder, where the program writes its scripts; the loops write theirs there too.

@@ -42,7 +42,7 @@ bool Save(QWidget& window, const QString& folder, const char* name, const QRect&
 }
 
 // What a user's list and settings might hold.
-void Fill(TfrmMain& main) {
+void Fill(MainWindow& main) {
     for (const char* entry :
          {"/home/anna/Berichte/*.pdf", "/home/anna/Jahresbericht 2026.pdf", "/home/anna/Handbücher/*pdf"})
         main.AppendEntry(QString::fromUtf8(entry));
@@ -58,14 +58,14 @@ const char kLocked[] = "/home/anna/Berichte/Quartal 3.pdf";
 
 // The window's log as the conversion writes it.
 struct WindowLog : qm::Log {
-    explicit WindowLog(TfrmMain& window) : main(window) {}
+    explicit WindowLog(MainWindow& window) : main(window) {}
     void append(const std::string& line) override { main.AppendLog(QString::fromStdString(line)); }
-    TfrmMain& main;
+    MainWindow& main;
 };
 
 // The log of a press of two files while the second one runs: the first converted its three pages, the
 // second is locked by a password the options do not hold.
-void LogWhileRunning(TfrmMain& main) {
+void LogWhileRunning(MainWindow& main) {
     WindowLog log(main);
     for (const char* line : {qm::kBannerRule, "Beginne Konvertierung...", qm::kBannerRule,
                              "/home/anna/Berichte/Jahresbericht.pdf", "Page-1", "Page-2", "Page-3"})
@@ -79,7 +79,7 @@ void LogWhileRunning(TfrmMain& main) {
 
 // The same press once both runs have ended, the second with the converter's exit code 1: its end banner,
 // then the press's summary in the log and in the status line, as the program writes them.
-void LogAtTheEnd(TfrmMain& main) {
+void LogAtTheEnd(MainWindow& main) {
     WindowLog log(main);
     qm::AppendEndBanner(log);
     const std::vector<std::string> summary =
@@ -106,7 +106,7 @@ int main(int argc, char** argv) {
     QtUiThread ui;
     Forms forms(ui, std::make_shared<qm::MemoryKeyStore>(), std::make_shared<qm::MemorySecretStore>(),
                 "/usr/lib/quillmere/");
-    TfrmMain& main = forms.frmMain;
+    MainWindow& main = forms.mainWindow;
     bool saved = true;
 
     main.show();
@@ -130,12 +130,12 @@ int main(int argc, char** argv) {
     main.btnHideLog->click();
     main.JvStatusBar1->setText(QString());
 
-    TfrmSelectFiles& add = forms.frmSelectFiles;
+    AddEntryDialog& add = forms.addEntryDialog;
     add.edtFilename->setText(QStringLiteral("/home/anna/Berichte/*.pdf"));
     saved &= Save(add, folder, "hinzufuegen.png");
     add.hide();
 
-    TfrmOptions& options = forms.frmOptions;
+    OptionsDialog& options = forms.optionsDialog;
     options.chkOwnerPWD->setChecked(true);
     options.edtOwner->setText(QStringLiteral("geheim"));
     options.chkPDFto->setChecked(true);
@@ -144,10 +144,10 @@ int main(int argc, char** argv) {
     saved &= Save(options, folder, "optionen.png");
     options.hide();
 
-    saved &= Save(forms.frmInfo, folder, "info.png");
-    forms.frmInfo.hide();
+    saved &= Save(forms.infoDialog, folder, "info.png");
+    forms.infoDialog.hide();
 
-    TformTerminate& wait = forms.formTerminate;
+    WaitWindow& wait = forms.waitWindow;
     wait.show();
     for (int tick = 0; tick < 12; ++tick) wait.JvgProgress1->setPosition(2 * (tick + 1));
     saved &= Save(wait, folder, "warten.png");

@@ -466,7 +466,7 @@ class Quillmere {
 
     HWND MainWindow() const {
         HWND found = nullptr;
-        const std::wstring title = Wide(qm::LayoutOf(qm::FormId::frmMain).title);
+        const std::wstring title = Wide(qm::LayoutOf(qm::FormId::mainWindow).title);
         EachWindow([&](HWND window) {
             wchar_t name[32];
             if (!::GetClassNameW(window, name, 32) || lstrcmpW(name, L"QmWindow") != 0 ||
@@ -480,7 +480,7 @@ class Quillmere {
 
     // A control of the main window by its name: its id is 100 plus its place in the layout table.
     HWND Control(std::string_view name) const {
-        const qm::WindowLayout& layout = qm::LayoutOf(qm::FormId::frmMain);
+        const qm::WindowLayout& layout = qm::LayoutOf(qm::FormId::mainWindow);
         const int id = 100 + static_cast<int>(&layout.control(name) - layout.controls.data());
         struct Search {
             int id;

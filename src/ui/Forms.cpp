@@ -8,17 +8,17 @@
 
 Forms::Forms(qm::UiThread& ui, const std::shared_ptr<qm::KeyStore>& keys,
              const std::shared_ptr<qm::SecretStore>& secrets, const std::string& toolFolder)
-    : frmMain(ui, keys, secrets, toolFolder),
-      frmSelectFiles(&frmMain),
-      frmOptions(&frmMain, keys, secrets),
-      frmInfo(&frmMain),
-      formTerminate(&frmMain, [this] { return frmMain.ProcessesReady(); }) {
-    frmMain.setDialogs(&frmSelectFiles, &frmOptions, &frmInfo, &formTerminate);
-    BindWindowKeys(&frmMain, qm::FormId::frmMain);
-    BindWindowKeys(&frmSelectFiles, qm::FormId::frmSelectFiles);
-    BindWindowKeys(&frmOptions, qm::FormId::frmOptions);
-    BindWindowKeys(&frmInfo, qm::FormId::frmInfo);
-    BindWindowKeys(&formTerminate, qm::FormId::formTerminate);
+    : mainWindow(ui, keys, secrets, toolFolder),
+      addEntryDialog(&mainWindow),
+      optionsDialog(&mainWindow, keys, secrets),
+      infoDialog(&mainWindow),
+      waitWindow(&mainWindow, [this] { return mainWindow.ProcessesReady(); }) {
+    mainWindow.setDialogs(&addEntryDialog, &optionsDialog, &infoDialog, &waitWindow);
+    BindWindowKeys(&mainWindow, qm::FormId::mainWindow);
+    BindWindowKeys(&addEntryDialog, qm::FormId::addEntryDialog);
+    BindWindowKeys(&optionsDialog, qm::FormId::optionsDialog);
+    BindWindowKeys(&infoDialog, qm::FormId::infoDialog);
+    BindWindowKeys(&waitWindow, qm::FormId::waitWindow);
 }
 
 void Forms::BindWindowKeys(QWidget* window, qm::FormId form) {
@@ -30,7 +30,8 @@ void Forms::BindWindowKeys(QWidget* window, qm::FormId form) {
         auto* shortcut = new QShortcut(QKeySequence(sequence), window);
         if (command == qm::KeyCommand::OpenManual) {
             // F1 presses "&Hilfe" from whichever window has it.
-            QObject::connect(shortcut, &QShortcut::activated, frmMain.btnHelp, &qm::TransparentButton::click);
+            QObject::connect(shortcut, &QShortcut::activated, mainWindow.btnHelp,
+                             &qm::TransparentButton::click);
         } else {
             QObject::connect(shortcut, &QShortcut::activated, window, &QWidget::close);
         }

@@ -5,11 +5,11 @@
 #include <memory>
 #include <string>
 
-#include "ui/Unit1.h"
-#include "ui/Unit2.h"
-#include "ui/Unit3.h"
-#include "ui/frmTerminate.h"
-#include "ui/untInfo.h"
+#include "ui/add_entry_dialog.h"
+#include "ui/info_dialog.h"
+#include "ui/main_window.h"
+#include "ui/options_dialog.h"
+#include "ui/wait_dialog.h"
 #include "window_logic/window_layout.h"
 
 namespace qm {
@@ -24,11 +24,11 @@ struct Forms {
     Forms(qm::UiThread& ui, const std::shared_ptr<qm::KeyStore>& keys,
           const std::shared_ptr<qm::SecretStore>& secrets, const std::string& toolFolder = {});
 
-    TfrmMain frmMain;
-    TfrmSelectFiles frmSelectFiles;
-    TfrmOptions frmOptions;
-    TfrmInfo frmInfo;
-    TformTerminate formTerminate;
+    MainWindow mainWindow;
+    AddEntryDialog addEntryDialog;
+    OptionsDialog optionsDialog;
+    InfoDialog infoDialog;
+    WaitWindow waitWindow;
 
   private:
     // F1 and Esc in the window, by the windows' shared rule.

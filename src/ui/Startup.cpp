@@ -90,7 +90,7 @@ int RunProgram(const StartupSources& sources) {
 
         QtUiThread ui;
         Forms forms(ui, sources.settings(), sources.secrets(), toolFolder);
-        forms.frmMain.show();
+        forms.mainWindow.show();
         return QApplication::exec();
     } catch (const std::exception& e) {
         return fatal(QString::fromUtf8(e.what()));

@@ -1,6 +1,6 @@
 #include "widgets/TextSpinBox.h"
 
-#include "window_logic/options_logic.h"
+#include "window_logic/options_dialog_logic.h"
 
 namespace qm {
 

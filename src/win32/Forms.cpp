@@ -4,23 +4,24 @@
 
 Forms::Forms(qm::UiThread& ui, const std::shared_ptr<qm::KeyStore>& keys,
              const std::shared_ptr<qm::SecretStore>& secrets, const std::string& toolFolder)
-    : frmMain(ui, keys, secrets, toolFolder),
-      frmSelectFiles(frmMain.Handle()),
-      frmOptions(frmMain.Handle(), keys, secrets),
-      frmInfo(frmMain.Handle()),
-      formTerminate(frmMain.Handle(), [this] { return frmMain.ProcessesReady(); }) {
-    frmMain.setDialogs(&frmSelectFiles, &frmOptions, &frmInfo, &formTerminate);
+    : mainWindow(ui, keys, secrets, toolFolder),
+      addEntryDialog(mainWindow.Handle()),
+      optionsDialog(mainWindow.Handle(), keys, secrets),
+      infoDialog(mainWindow.Handle()),
+      waitWindow(mainWindow.Handle(), [this] { return mainWindow.ProcessesReady(); }) {
+    mainWindow.setDialogs(&addEntryDialog, &optionsDialog, &infoDialog, &waitWindow);
     // F1 presses "&Hilfe" from whichever window has it.
-    const auto openManual = [this] { SendMessageW(frmMain.btnHelp, BM_CLICK, 0, 0); };
-    qm::SetWindowKeys(frmMain.window(), qm::FormId::frmMain, openManual);
-    qm::SetWindowKeys(frmSelectFiles.window(), qm::FormId::frmSelectFiles, openManual);
-    qm::SetWindowKeys(frmOptions.window(), qm::FormId::frmOptions, openManual);
-    qm::SetWindowKeys(frmInfo.window(), qm::FormId::frmInfo, openManual);
-    qm::SetWindowKeys(formTerminate.window(), qm::FormId::formTerminate, openManual);
+    const auto openManual = [this] { SendMessageW(mainWindow.btnHelp, BM_CLICK, 0, 0); };
+    qm::SetWindowKeys(mainWindow.window(), qm::FormId::mainWindow, openManual);
+    qm::SetWindowKeys(addEntryDialog.window(), qm::FormId::addEntryDialog, openManual);
+    qm::SetWindowKeys(optionsDialog.window(), qm::FormId::optionsDialog, openManual);
+    qm::SetWindowKeys(infoDialog.window(), qm::FormId::infoDialog, openManual);
+    qm::SetWindowKeys(waitWindow.window(), qm::FormId::waitWindow, openManual);
 }
 
 Forms::~Forms() {
-    for (HWND window : {frmMain.Handle(), frmSelectFiles.window().window(), frmOptions.window().window(),
-                        frmInfo.window().window(), formTerminate.window().window()})
+    for (HWND window :
+         {mainWindow.Handle(), addEntryDialog.window().window(), optionsDialog.window().window(),
+          infoDialog.window().window(), waitWindow.window().window()})
         qm::RemoveWindowKeys(window);
 }

@@ -5,11 +5,11 @@
 #include <memory>
 #include <string>
 
-#include "win32/Unit1.h"
-#include "win32/Unit2.h"
-#include "win32/Unit3.h"
-#include "win32/frmTerminate.h"
-#include "win32/untInfo.h"
+#include "win32/add_entry_dialog.h"
+#include "win32/info_dialog.h"
+#include "win32/main_window.h"
+#include "win32/options_dialog.h"
+#include "win32/wait_dialog.h"
 
 struct Forms {
     // `toolFolder`: the program's own folder with a trailing separator; empty: found from the program's
@@ -20,9 +20,9 @@ struct Forms {
     Forms(const Forms&) = delete;
     Forms& operator=(const Forms&) = delete;
 
-    TfrmMain frmMain;
-    TfrmSelectFiles frmSelectFiles;
-    TfrmOptions frmOptions;
-    TfrmInfo frmInfo;
-    TformTerminate formTerminate;
+    MainWindow mainWindow;
+    AddEntryDialog addEntryDialog;
+    OptionsDialog optionsDialog;
+    InfoDialog infoDialog;
+    WaitWindow waitWindow;
 };

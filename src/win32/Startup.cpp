@@ -43,7 +43,7 @@ int RunProgram(const StartupSources& sources) {
         } com;
         qm::Win32UiThread ui;
         Forms forms(ui, sources.settings(), sources.secrets(), toolFolder);
-        forms.frmMain.Show();
+        forms.mainWindow.Show();
         const int code = qm::RunMessageLoop();
         ui.shutdown();
         return code;

@@ -12,7 +12,7 @@
 #include "platform/windows_text.h"
 #include "win32/Win32Adapters.h"
 #include "win32/Win32Controls.h"
-#include "window_logic/options_logic.h"
+#include "window_logic/options_dialog_logic.h"
 
 namespace qm {
 namespace {

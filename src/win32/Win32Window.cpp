@@ -190,9 +190,9 @@ std::unique_ptr<BuiltWindow> BuildWindow(FormId form, HWND owner) {
     // with a close box; the wait dialog none, and above every other window.
     DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
     DWORD extendedStyle = WS_EX_CONTROLPARENT;
-    if (form != FormId::frmMain) {
-        style = WS_POPUP | WS_CAPTION | WS_CLIPCHILDREN | (form == FormId::formTerminate ? 0 : WS_SYSMENU);
-        extendedStyle |= WS_EX_DLGMODALFRAME | (form == FormId::formTerminate ? WS_EX_TOPMOST : 0);
+    if (form != FormId::mainWindow) {
+        style = WS_POPUP | WS_CAPTION | WS_CLIPCHILDREN | (form == FormId::waitWindow ? 0 : WS_SYSMENU);
+        extendedStyle |= WS_EX_DLGMODALFRAME | (form == FormId::waitWindow ? WS_EX_TOPMOST : 0);
     }
     HFONT font = MakeFont(dpi, false);
     HFONT bold = MakeFont(dpi, true);

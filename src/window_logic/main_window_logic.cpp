@@ -22,10 +22,10 @@ DroppedEntries EntriesForDrop(const std::vector<std::string>& paths) {
     return dropped;
 }
 
-TfrmMainLogic::TfrmMainLogic(MainWindowControls controls, MainWindowActions& actions)
+MainWindowLogic::MainWindowLogic(MainWindowControls controls, MainWindowActions& actions)
     : c_(controls), actions_(actions) {}
 
-void TfrmMainLogic::InitControls() {
+void MainWindowLogic::InitControls() {
     struct Pair {
         CheckBox& box;
         TextField& field;
@@ -42,62 +42,62 @@ void TfrmMainLogic::InitControls() {
     c_.chkNewFolder.setEnabled(c_.chkOutPath.checked());
 }
 
-void TfrmMainLogic::WMDropFiles(const std::vector<std::string>& paths) {
+void MainWindowLogic::WMDropFiles(const std::vector<std::string>& paths) {
     c_.JvStatusBar1.setText("");
     const DroppedEntries dropped = EntriesForDrop(paths);
     for (const std::string& entry : dropped.entries) c_.ListBox1.add(entry);
     if (dropped.refused) c_.JvStatusBar1.setText(kDropRefused);
 }
 
-void TfrmMainLogic::JvTransparentButton21Click() {
+void MainWindowLogic::JvTransparentButton21Click() {
     actions_.ShowDialog(MainWindowDialog::SelectFiles);
 }
 
-void TfrmMainLogic::JvTransparentButton22Click() {
+void MainWindowLogic::JvTransparentButton22Click() {
     const int selected = c_.ListBox1.selected();
     if (selected < 0) return;
     c_.ListBox1.remove(selected);
     c_.ListBox1.clearSelection();
 }
 
-void TfrmMainLogic::ListBox1KeyDown(int key) {
+void MainWindowLogic::ListBox1KeyDown(int key) {
     if (key == kVkDelete) JvTransparentButton22Click();
 }
 
-void TfrmMainLogic::JvTransparentButton23Click() {
+void MainWindowLogic::JvTransparentButton23Click() {
     c_.ListBox1.clear();
 }
 
-void TfrmMainLogic::JvTransparentButton25Click() {
+void MainWindowLogic::JvTransparentButton25Click() {
     actions_.ShowDialog(MainWindowDialog::Options);
 }
 
-void TfrmMainLogic::btnShowLogClick() {
+void MainWindowLogic::btnShowLogClick() {
     actions_.ShowLogPanel(true);
 }
 
-void TfrmMainLogic::btnHideLogClick() {
+void MainWindowLogic::btnHideLogClick() {
     actions_.ShowLogPanel(false);
 }
 
-void TfrmMainLogic::Image1Click() {
+void MainWindowLogic::Image1Click() {
     actions_.ShowDialog(MainWindowDialog::Info);
 }
 
-void TfrmMainLogic::btnHelpClick(const std::string& toolFolder) {
+void MainWindowLogic::btnHelpClick(const std::string& toolFolder) {
     OpenUrl(toolFolder + std::string(HostProfile().helpFile));
 }
 
-void TfrmMainLogic::OpenUrl(const std::string& path) {
+void MainWindowLogic::OpenUrl(const std::string& path) {
     if (!EntryExists(path)) return;
     actions_.OpenDocument(path);
 }
 
-void TfrmMainLogic::ProgressTimerTick() {
+void MainWindowLogic::ProgressTimerTick() {
     c_.progress.setPosition(ProgressTick(c_.progress.position()));
 }
 
-void TfrmMainLogic::JvTransparentButton24Click(const std::function<void()>& press) {
+void MainWindowLogic::JvTransparentButton24Click(const std::function<void()>& press) {
     closeAfterPress_.pressStarted();
     actions_.RunReportingErrors(press);
     if (closeAfterPress_.pressReturned()) {
@@ -109,13 +109,13 @@ void TfrmMainLogic::JvTransparentButton24Click(const std::function<void()>& pres
     }
 }
 
-void TfrmMainLogic::CancelClicked(const CancelRoles& roles) {
+void MainWindowLogic::CancelClicked(const CancelRoles& roles) {
     // Nothing to stop: no wait dialog, status text or greyed button that would only puzzle the user.
     if (!closeAfterPress_.pressRunning()) return;
     JvTransparentButton26Click(roles);
 }
 
-bool TfrmMainLogic::CloseRequested(const CancelRoles& roles) {
+bool MainWindowLogic::CloseRequested(const CancelRoles& roles) {
     // Asked again while the press that the first close waits for is still running.
     if (closing_) return false;
     closing_ = true;
@@ -129,25 +129,25 @@ bool TfrmMainLogic::CloseRequested(const CancelRoles& roles) {
     return false;
 }
 
-void TfrmMainLogic::FormHidden(bool byProgram) {
+void MainWindowLogic::FormHidden(bool byProgram) {
     if (closing_ && byProgram) actions_.EndProgram();
 }
 
-void TfrmMainLogic::RunnerLine(const std::string& st) {
+void MainWindowLogic::RunnerLine(const std::string& st) {
     c_.Memo1.append(st);
 }
 
-void TfrmMainLogic::RunnerEnded() {
+void MainWindowLogic::RunnerEnded() {
     c_.buttons.setConvertEnabled(true);
     c_.buttons.setCancelCaptionRed(false);
     c_.JvStatusBar1.setText(kRedirectEnded);
 }
 
-void TfrmMainLogic::ConsoleCommandEnded() {
+void MainWindowLogic::ConsoleCommandEnded() {
     AppendEndBanner(c_.Memo1);
 }
 
-void TfrmMainLogic::PollRedirectPipe(bool running, const std::function<std::string()>& read) {
+void MainWindowLogic::PollRedirectPipe(bool running, const std::function<std::string()>& read) {
     if (!running) {
         c_.pipePollTimer.stop();
         return;

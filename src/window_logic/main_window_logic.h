@@ -65,9 +65,9 @@ struct DroppedEntries {
 };
 DroppedEntries EntriesForDrop(const std::vector<std::string>& paths);
 
-class TfrmMainLogic {
+class MainWindowLogic {
   public:
-    TfrmMainLogic(MainWindowControls controls, MainWindowActions& actions);
+    MainWindowLogic(MainWindowControls controls, MainWindowActions& actions);
 
     // The dependent-field rule, also behind every chk…Click: each field enabled and in its own colour only
     // while its box is checked; "Neuer Ordner für jede Datei" only with "Ausgabe in".

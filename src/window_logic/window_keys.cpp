@@ -48,7 +48,7 @@ KeyCommand CommandForKey(FormId form, WindowKey key) {
         case WindowKey::Escape:
             // The two dialogs that only show or take one thing; the options dialog keeps every key as it
             // was, and the wait dialog closes only by itself.
-            if (form == FormId::frmSelectFiles || form == FormId::frmInfo) return KeyCommand::CloseWindow;
+            if (form == FormId::addEntryDialog || form == FormId::infoDialog) return KeyCommand::CloseWindow;
             return KeyCommand::None;
     }
     return KeyCommand::None;

@@ -38,7 +38,7 @@ constexpr std::string_view kComponents =
 // clang-format off
 
 WindowLayout MainWindowLayout() {
-    WindowLayout window{.name = "frmMain", .title = "Quillmere", .clientWidth = 662, .clientHeight = 460};
+    WindowLayout window{.name = "mainWindow", .title = "Quillmere", .clientWidth = 662, .clientHeight = 460};
     window.controls = {
         // Banner band, status bar, right strip, work area: docked in this order.
         {.name = "Panel2", .kind = Panel, .rect = {0, 0, 662, 75}, .colour = kDarkBlue},
@@ -132,7 +132,7 @@ WindowLayout MainWindowLayout() {
 }
 
 WindowLayout SelectFilesLayout() {
-    WindowLayout window{.name = "frmSelectFiles", .title = "Ordner und Dateien",
+    WindowLayout window{.name = "addEntryDialog", .title = "Ordner und Dateien",
                         .clientWidth = 308, .clientHeight = 119};
     window.controls = {
         {.name = "Label1", .kind = Label, .rect = {19, 15, 216, 13},
@@ -148,7 +148,7 @@ WindowLayout SelectFilesLayout() {
 }
 
 WindowLayout OptionsLayout() {
-    WindowLayout window{.name = "frmOptions", .title = "Optionen", .clientWidth = 345, .clientHeight = 230};
+    WindowLayout window{.name = "optionsDialog", .title = "Optionen", .clientWidth = 345, .clientHeight = 230};
     window.controls = {
         {.name = "GroupBox1", .kind = GroupBox, .rect = {8, 8, 329, 171}, .caption = "Weitere Optionen"},
         {.name = "chkOwnerPWD", .kind = CheckBox, .parent = "GroupBox1", .rect = {18, 28, 116, 17},
@@ -176,7 +176,7 @@ WindowLayout OptionsLayout() {
 }
 
 WindowLayout InfoLayout() {
-    WindowLayout window{.name = "frmInfo", .title = "Info",
+    WindowLayout window{.name = "infoDialog", .title = "Info",
                         .clientWidth = 416, .clientHeight = 290, .colour = kDarkBlue};
     window.controls = {
         {.name = "Image1", .kind = Picture, .rect = {10, 10, 51, 221}, .picture = "info-upright.png"},
@@ -198,7 +198,7 @@ WindowLayout InfoLayout() {
 }
 
 WindowLayout TerminateLayout() {
-    WindowLayout window{.name = "formTerminate", .title = "Bitte warten...",
+    WindowLayout window{.name = "waitWindow", .title = "Bitte warten...",
                         .clientWidth = 382, .clientHeight = 85, .colour = kLightGreyBlue};
     window.controls = {
         {.name = "JvgProgress1", .kind = GradientBar, .rect = {16, 16, 350, 17}},
@@ -220,15 +220,15 @@ const WindowLayout& LayoutOf(FormId form) {
     static const WindowLayout info = InfoLayout();
     static const WindowLayout terminate = TerminateLayout();
     switch (form) {
-        case FormId::frmMain:
+        case FormId::mainWindow:
             return main;
-        case FormId::frmSelectFiles:
+        case FormId::addEntryDialog:
             return selectFiles;
-        case FormId::frmOptions:
+        case FormId::optionsDialog:
             return options;
-        case FormId::frmInfo:
+        case FormId::infoDialog:
             return info;
-        case FormId::formTerminate:
+        case FormId::waitWindow:
             break;
     }
     return terminate;

@@ -71,7 +71,7 @@ struct WindowLayout {
     const ControlLayout& control(std::string_view controlName) const;
 };
 
-enum class FormId { frmMain, frmSelectFiles, frmOptions, frmInfo, formTerminate };
+enum class FormId { mainWindow, addEntryDialog, optionsDialog, infoDialog, waitWindow };
 
 const WindowLayout& LayoutOf(FormId form);
 

@@ -52,7 +52,7 @@ TEST_F(InterruptedPress, CancelLetsTheRunGoingFinishAndStartsNoFurtherFile) {
     bool dialogShown = false;
     WhenSecondFileBegins([&] {
         main.JvTransparentButton26Click();
-        dialogShown = forms.formTerminate.isVisible();
+        dialogShown = forms.waitWindow.isVisible();
     });
 
     main.JvTransparentButton24Click();
@@ -76,7 +76,7 @@ TEST_F(InterruptedPress, CancelLetsTheRunGoingFinishAndStartsNoFurtherFile) {
     EXPECT_TRUE(QTest::qWaitFor([this] { return main.JvTransparentButton26->isEnabled(); }, 5000));
     EXPECT_TRUE(main.JvTransparentButton24->isEnabled());
     // The wait dialog hides at its next tick, now that no process is waited for.
-    EXPECT_TRUE(QTest::qWaitFor([this] { return !forms.formTerminate.isVisible(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !forms.waitWindow.isVisible(); }, 5000));
     for (const DialogRequest& box : noBoxes.requests()) ADD_FAILURE() << box.text.toStdString();
 }
 

@@ -9,7 +9,7 @@
 
 #include "e2e/tiny_pdf.h"
 #include "program_windows.h"
-#include "ui/Unit3.h"
+#include "ui/options_dialog.h"
 #include "widgets/DirectoryEdit.h"
 #include "widgets/StatusBar.h"
 
@@ -32,8 +32,8 @@ TEST_F(FailedFile, WrongPasswordConvertsNothingAndLeavesNoFolder) {
     ASSERT_TRUE(main.chkNewFolder->isEnabled());
     QTest::mouseClick(main.chkNewFolder, Qt::LeftButton);
     main.edtOutDir->setText(QString::fromStdString(out));
-    forms.frmOptions.chkUser->setChecked(true);
-    forms.frmOptions.edtUser->setText(QStringLiteral("falsch"));
+    forms.optionsDialog.chkUser->setChecked(true);
+    forms.optionsDialog.edtUser->setText(QStringLiteral("falsch"));
 
     main.JvTransparentButton24Click();
 

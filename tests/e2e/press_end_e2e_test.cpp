@@ -23,7 +23,7 @@ class PressEnd : public ProgramWindows {
 
 // The real converter on two PDFs and a file that is none.
 TEST_F(PressEnd, SummaryNamesTheFileTheConverterFailedOn) {
-    TfrmMain& window = main;
+    MainWindow& window = main;
     window.ToolFolder = ToolDir();
     WriteTinyPdf(data.path("a.pdf"), "eins");
     WriteTinyPdf(data.path("b.pdf"), "zwei");
@@ -65,7 +65,7 @@ TEST_P(CancelInsideAnEntry, ConvertsOnlyTheFilesRunning) {
     const std::vector<std::string> names = {"a", "b", "c", "d", "e", "f"};
     for (const std::string& name : names) data.file("many/" + name + ".pdf");
     main.AppendEntry(QString::fromStdString(data.path("many/*.pdf")));
-    forms.frmOptions.edtJobs->setValue(GetParam().jobs);
+    forms.optionsDialog.edtJobs->setValue(GetParam().jobs);
     const std::size_t running = GetParam().running;
     When(
         [&] {
@@ -88,7 +88,7 @@ TEST_P(CancelInsideAnEntry, ConvertsOnlyTheFilesRunning) {
     }
     EXPECT_EQ(Count(GetParam().summary), 1u);
     EXPECT_EQ(main.JvStatusBar1->text().toStdString(), GetParam().summary);
-    EXPECT_TRUE(QTest::qWaitFor([this] { return !forms.formTerminate.isVisible(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !forms.waitWindow.isVisible(); }, 5000));
 }
 
 INSTANTIATE_TEST_SUITE_P(Jobs, CancelInsideAnEntry, ::testing::ValuesIn(kCancels),

@@ -32,8 +32,8 @@ class ProgramWindows : public ::testing::Test {
     // The options dialog names `converter`; a Ghostscript is found beside the tool folder.
     void UseConverter(const std::string& converter) {
         tools.file("gs/gs7.07/bin/gs");
-        forms.frmOptions.chkPDFto->setChecked(true);
-        forms.frmOptions.edtPDFto->setText(QString::fromStdString(converter));
+        forms.optionsDialog.chkPDFto->setChecked(true);
+        forms.optionsDialog.edtPDFto->setText(QString::fromStdString(converter));
     }
 
     // Once `ready` holds, inside the press's wait: `act`, once.
@@ -64,7 +64,7 @@ class ProgramWindows : public ::testing::Test {
     QtUiThread ui;
     std::shared_ptr<MemoryKeyStore> keys = std::make_shared<MemoryKeyStore>();
     Forms forms{ui, keys, std::make_shared<MemorySecretStore>(), tools.path()};
-    TfrmMain& main = forms.frmMain;
+    MainWindow& main = forms.mainWindow;
     QTimer watch;
     bool acted = false;
 };

@@ -36,8 +36,8 @@ struct Program {
     Forms forms{ui, std::make_shared<qm::MemoryKeyStore>(), std::make_shared<qm::MemorySecretStore>()};
 
     QWidget* window(int index) {
-        const QList<QWidget*> windows{&forms.frmMain, &forms.frmSelectFiles, &forms.frmOptions,
-                                      &forms.frmInfo, &forms.formTerminate};
+        const QList<QWidget*> windows{&forms.mainWindow, &forms.addEntryDialog, &forms.optionsDialog,
+                                      &forms.infoDialog, &forms.waitWindow};
         return windows[index];
     }
 
@@ -57,22 +57,22 @@ class KeysTest : public QObject {
   private slots:
     void eachWindowOpensWithTheFocusInItsFirstFieldAndGetsItBack() {
         Program p;
-        QVERIFY(p.activate(&p.forms.frmMain));
-        QCOMPARE(QApplication::focusWidget(), p.forms.frmMain.edtStart);
+        QVERIFY(p.activate(&p.forms.mainWindow));
+        QCOMPARE(QApplication::focusWidget(), p.forms.mainWindow.edtStart);
         const QList<std::pair<QWidget*, QWidget*>> firsts{
-            std::pair<QWidget*, QWidget*>{&p.forms.frmSelectFiles, p.forms.frmSelectFiles.edtFilename},
-            {&p.forms.frmOptions, p.forms.frmOptions.chkOwnerPWD},
-            {&p.forms.frmInfo, p.forms.frmInfo.btnOK}};
+            std::pair<QWidget*, QWidget*>{&p.forms.addEntryDialog, p.forms.addEntryDialog.edtFilename},
+            {&p.forms.optionsDialog, p.forms.optionsDialog.chkOwnerPWD},
+            {&p.forms.infoDialog, p.forms.infoDialog.btnOK}};
         for (const auto& [window, first] : firsts) {
             QVERIFY(p.activate(window));
             QCOMPARE(QApplication::focusWidget(), first);
         }
-        p.forms.frmMain.chkEnc->setChecked(true);
-        QVERIFY(p.activate(&p.forms.frmMain));
-        p.forms.frmMain.edtEnc->setFocus();
-        QVERIFY(p.activate(&p.forms.frmOptions));
-        QVERIFY(p.activate(&p.forms.frmMain));
-        QCOMPARE(QApplication::focusWidget(), p.forms.frmMain.edtEnc);
+        p.forms.mainWindow.chkEnc->setChecked(true);
+        QVERIFY(p.activate(&p.forms.mainWindow));
+        p.forms.mainWindow.edtEnc->setFocus();
+        QVERIFY(p.activate(&p.forms.optionsDialog));
+        QVERIFY(p.activate(&p.forms.mainWindow));
+        QCOMPARE(QApplication::focusWidget(), p.forms.mainWindow.edtEnc);
     }
 
     void f1OpensTheManualAndEscClosesTheAddEntryAndTheInfoDialog_data() {
@@ -92,8 +92,8 @@ class KeysTest : public QObject {
         OpenedUrls opened;
         QDesktopServices::setUrlHandler("file", &opened, "open");
         Program p;
-        p.forms.frmMain.ToolFolder = (tools.path() + "/").toStdString();
-        p.forms.frmSelectFiles.edtFilename->setText("x.pdf");
+        p.forms.mainWindow.ToolFolder = (tools.path() + "/").toStdString();
+        p.forms.addEntryDialog.edtFilename->setText("x.pdf");
         QWidget* shown = p.window(window);
         QVERIFY(p.activate(shown));
         QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : shown;
@@ -103,12 +103,12 @@ class KeysTest : public QObject {
         QDesktopServices::unsetUrlHandler("file");
         if (window == 4) return;  // the wait dialog hides by itself once no run waits
 
-        if (window == 3) p.forms.frmInfo.SecretPanel1->setActive(true);
+        if (window == 3) p.forms.infoDialog.SecretPanel1->setActive(true);
         QTest::keyClick(focus, Qt::Key_Escape);
         QCOMPARE(shown->isVisible(), !escCloses);
-        if (window == 3) QVERIFY(!p.forms.frmInfo.SecretPanel1->active());  // closed as its close box does
-        QCOMPARE(p.forms.frmMain.ListBox1->count(), 0);                     // nothing added
-        QCOMPARE(p.forms.frmSelectFiles.edtFilename->text(), QString("x.pdf"));
+        if (window == 3) QVERIFY(!p.forms.infoDialog.SecretPanel1->active());  // closed as its close box does
+        QCOMPARE(p.forms.mainWindow.ListBox1->count(), 0);                     // nothing added
+        QCOMPARE(p.forms.addEntryDialog.edtFilename->text(), QString("x.pdf"));
         QVERIFY(p.dialogs.requests().empty());
     }
 };

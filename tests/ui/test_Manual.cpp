@@ -95,8 +95,8 @@ QSet<QString> ReadProgramCaptions() {
     QtUiThread ui;
     Forms forms(ui, std::make_shared<qm::MemoryKeyStore>(), std::make_shared<qm::MemorySecretStore>());
     QSet<QString> captions;
-    const QList<QWidget*> windows = {&forms.frmMain, &forms.frmSelectFiles, &forms.frmOptions, &forms.frmInfo,
-                                     &forms.formTerminate};
+    const QList<QWidget*> windows = {&forms.mainWindow, &forms.addEntryDialog, &forms.optionsDialog,
+                                     &forms.infoDialog, &forms.waitWindow};
     for (QWidget* window : windows) {
         for (const QString& part : Readable(window->windowTitle())) captions << part;
         for (QWidget* control : window->findChildren<QWidget*>()) {

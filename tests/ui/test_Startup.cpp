@@ -25,7 +25,7 @@ StartupSources Sources() {
 void CloseMainWindowSoon(bool& shown) {
     QTimer::singleShot(0, [&shown] {
         for (QWidget* window : QApplication::topLevelWidgets()) {
-            if (window->objectName() == QStringLiteral("frmMain") && window->isVisible()) {
+            if (window->objectName() == QStringLiteral("mainWindow") && window->isVisible()) {
                 shown = true;
                 window->close();
             }

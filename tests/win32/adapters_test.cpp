@@ -10,7 +10,7 @@ namespace qm {
 namespace {
 
 TEST(Win32Adapters, CheckBoxClickTravelsThroughItsPanelsToItsHandler) {
-    const auto built = BuildWindow(FormId::frmMain);
+    const auto built = BuildWindow(FormId::mainWindow);
     HWND box = built->control("chkComplex");  // inside two panels
     CheckBoxButton check(box);
     bool seen = false;
@@ -20,7 +20,7 @@ TEST(Win32Adapters, CheckBoxClickTravelsThroughItsPanelsToItsHandler) {
 }
 
 TEST(Win32Adapters, FolderFieldKeepsUtf8TextAndGreysAsAWhole) {
-    const auto built = BuildWindow(FormId::frmMain);
+    const auto built = BuildWindow(FormId::mainWindow);
     HWND field = built->control("edtOutDir");
     EditText text(field);
     text.setText("C:\\Äpfel ß €");
@@ -32,7 +32,7 @@ TEST(Win32Adapters, FolderFieldKeepsUtf8TextAndGreysAsAWhole) {
 }
 
 TEST(Win32Adapters, ListBoxEntriesReadAndEditByPosition) {
-    const auto built = BuildWindow(FormId::frmMain);
+    const auto built = BuildWindow(FormId::mainWindow);
     ListBoxEntries list(built->control("ListBox1"));
     list.add("eins.pdf");
     list.add("Äpfel.pdf");
@@ -48,7 +48,7 @@ TEST(Win32Adapters, ListBoxEntriesReadAndEditByPosition) {
 
 TEST(Win32Adapters, MemoLogShowsItsLinesTogetherInOrder) {
     Win32UiThread ui;
-    const auto built = BuildWindow(FormId::frmMain);
+    const auto built = BuildWindow(FormId::mainWindow);
     HWND memo = built->control("Memo1");
     MemoLog log(memo);
     log.append("Beginne Konvertierung...");
@@ -77,7 +77,7 @@ TEST(Win32Adapters, TimerTicksThroughTheMessageLoopUntilStopped) {
 
 TEST(Win32CreditsPanel, RollHidesTheLabelsRisesAndGivesThemBack) {
     Win32UiThread ui;
-    const auto built = BuildWindow(FormId::frmInfo);
+    const auto built = BuildWindow(FormId::infoDialog);
     HWND panel = built->control("SecretPanel1");
     HWND label = built->control("RxLabel1");
     SetCreditsLines(panel, {"", "Quillmere", "Dank an alle"});

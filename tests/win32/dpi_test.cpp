@@ -12,8 +12,8 @@ TEST(Win32Dpi, EachWindowScalesItsLayoutBySystemDpiOver96) {
     const int dpi = SystemDpi();
     if (dpi == 96) GTEST_SKIP() << "the display is at 96 DPI";
     const auto scaled = [dpi](int pixels) { return MulDiv(pixels, dpi, 96); };
-    for (FormId form : {FormId::frmMain, FormId::frmSelectFiles, FormId::frmOptions, FormId::frmInfo,
-                        FormId::formTerminate}) {
+    for (FormId form : {FormId::mainWindow, FormId::addEntryDialog, FormId::optionsDialog, FormId::infoDialog,
+                        FormId::waitWindow}) {
         const WindowLayout& layout = LayoutOf(form);
         SCOPED_TRACE(std::string(layout.name));
         const auto built = BuildWindow(form);

@@ -42,18 +42,18 @@ struct ProgramWindows {
 
 inline BuiltWindow& WindowOf(Forms& forms, FormId form) {
     switch (form) {
-        case FormId::frmMain:
-            return forms.frmMain.window();
-        case FormId::frmSelectFiles:
-            return forms.frmSelectFiles.window();
-        case FormId::frmOptions:
-            return forms.frmOptions.window();
-        case FormId::frmInfo:
-            return forms.frmInfo.window();
-        case FormId::formTerminate:
+        case FormId::mainWindow:
+            return forms.mainWindow.window();
+        case FormId::addEntryDialog:
+            return forms.addEntryDialog.window();
+        case FormId::optionsDialog:
+            return forms.optionsDialog.window();
+        case FormId::infoDialog:
+            return forms.infoDialog.window();
+        case FormId::waitWindow:
             break;
     }
-    return forms.formTerminate.window();
+    return forms.waitWindow.window();
 }
 
 // Input as the user gives it, at a control of this process or another one. A click of the left mouse button

@@ -20,7 +20,7 @@
 #include "win32/Win32Adapters.h"
 #include "win32/Win32Controls.h"
 #include "win32/forms_support.h"
-#include "window_logic/info_logic.h"
+#include "window_logic/info_dialog_logic.h"
 #include "window_logic/main_window_logic.h"
 
 namespace qm {
@@ -67,12 +67,12 @@ class Win32Forms : public ::testing::Test {
         PumpMessages(100);
     }
 
-    TfrmMain& main() { return program.forms->frmMain; }
+    MainWindow& main() { return program.forms->mainWindow; }
 
     // Adds an entry the way a user does: "&Hinzufügen", the path typed into the dialog, "&OK".
     void AddEntry(const std::string& entry) {
         Click(main().JvTransparentButton21);
-        TfrmSelectFiles& dialog = program.forms->frmSelectFiles;
+        AddEntryDialog& dialog = program.forms->addEntryDialog;
         PumpMessages(3000, [&] { return IsWindowVisible(dialog.window().window()) != FALSE; });
         ASSERT_TRUE(IsWindowVisible(dialog.window().window()));
         SetWindowTextW(dialog.edtFilename, L"");
@@ -84,7 +84,7 @@ class Win32Forms : public ::testing::Test {
 
     // The options dialog names a converter of the test's own.
     void UseConverter(const std::string& path) {
-        TfrmOptions& options = program.forms->frmOptions;
+        OptionsDialog& options = program.forms->optionsDialog;
         SendMessageW(options.chkPDFto, BM_SETCHECK, BST_CHECKED, 0);
         EditText(options.edtPDFto).setText(path);
     }
@@ -153,7 +153,7 @@ TEST_F(Win32Forms, CancelInAFolderEntryLetsTheRunningFileFinishAndStartsNoOther)
 
     std::string statusAtCancel;
     bool waitDialogShown = false;
-    HWND waitDialog = program.forms->formTerminate.window().window();
+    HWND waitDialog = program.forms->waitWindow.window().window();
     ActWhen cancel([&] { return Contains(conversion.recorded(), "a.pdf"); },
                    [&] { Click(main().JvTransparentButton26); });
     WindowTimer watch(50, [&] {
@@ -255,7 +255,7 @@ TEST_F(Win32Forms, KeysReachTheButtonsByTheirLettersAndEnterPressesTheDefaultBut
     PumpMessages(200);
     // Alt+H is "&Hinzufügen" ("&Hilfe" has the letter too, but F1 is its key).
     PressKeys({VK_MENU, 'H'});
-    TfrmSelectFiles& dialog = program.forms->frmSelectFiles;
+    AddEntryDialog& dialog = program.forms->addEntryDialog;
     PumpMessages(2000, [&] { return IsWindowVisible(dialog.window().window()) != FALSE; });
     ASSERT_TRUE(IsWindowVisible(dialog.window().window()));
 
@@ -288,7 +288,7 @@ TEST_F(Win32Forms, TheLogTakesMoreThanAnEditsFirstLimitAndTabLeadsOutOfIt) {
 }
 
 TEST_F(Win32Forms, CtrlAndAltArmTheCreditsRollThatADoubleClickOnThePanelStarts) {
-    TfrmInfo& info = program.forms->frmInfo;
+    InfoDialog& info = program.forms->infoDialog;
     Click(main().Image1);  // the banner
     PumpMessages(2000, [&] { return IsWindowVisible(info.window().window()) != FALSE; });
     ASSERT_TRUE(IsWindowVisible(info.window().window()));

@@ -46,7 +46,7 @@ class Win32Keys : public ::testing::Test {
         PumpMessages(300);
     }
 
-    TfrmMain& main() { return program.forms->frmMain; }
+    MainWindow& main() { return program.forms->mainWindow; }
     HWND dialog(FormId form) { return WindowOf(*program.forms, form).window(); }
 
     bool shows(HWND window) {
@@ -82,10 +82,10 @@ TEST_F(Win32Keys, EachWindowOpensWithTheFocusInItsFirstFieldAndGetsItBackWhenAct
         HWND first;
     };
     for (const Case& c :
-         {Case{FormId::frmSelectFiles, main().JvTransparentButton21,
-               program.forms->frmSelectFiles.edtFilename},
-          Case{FormId::frmOptions, main().JvTransparentButton25, program.forms->frmOptions.chkOwnerPWD},
-          Case{FormId::frmInfo, main().Image1, program.forms->frmInfo.btnOK}}) {
+         {Case{FormId::addEntryDialog, main().JvTransparentButton21,
+               program.forms->addEntryDialog.edtFilename},
+          Case{FormId::optionsDialog, main().JvTransparentButton25, program.forms->optionsDialog.chkOwnerPWD},
+          Case{FormId::infoDialog, main().Image1, program.forms->infoDialog.btnOK}}) {
         SCOPED_TRACE(LayoutOf(c.form).name);
         Click(c.opener);
         ASSERT_TRUE(shows(dialog(c.form)));
@@ -99,9 +99,9 @@ TEST_F(Win32Keys, EachWindowOpensWithTheFocusInItsFirstFieldAndGetsItBackWhenAct
     PumpMessages(300);
     ASSERT_EQ(GetFocus(), main().edtEnc);
     // Activation comes through the window system: waited for, not timed.
-    SetForegroundWindow(dialog(FormId::frmOptions));
-    PumpMessages(5000, [&] { return GetFocus() == program.forms->frmOptions.chkOwnerPWD; });
-    EXPECT_EQ(GetFocus(), program.forms->frmOptions.chkOwnerPWD);
+    SetForegroundWindow(dialog(FormId::optionsDialog));
+    PumpMessages(5000, [&] { return GetFocus() == program.forms->optionsDialog.chkOwnerPWD; });
+    EXPECT_EQ(GetFocus(), program.forms->optionsDialog.chkOwnerPWD);
     SetForegroundWindow(main().Handle());
     PumpMessages(5000, [&] { return GetFocus() == main().edtEnc; });
     EXPECT_EQ(GetFocus(), main().edtEnc);
@@ -117,11 +117,11 @@ TEST_F(Win32Keys, TypingOnACheckBoxPressesNoButtonAndAPathTypedAfterHinzufuegenI
     EXPECT_TRUE(Checked(main().chkEnc));
 
     Click(main().JvTransparentButton21);
-    ASSERT_TRUE(shows(dialog(FormId::frmSelectFiles)));
+    ASSERT_TRUE(shows(dialog(FormId::addEntryDialog)));
     TypeKeys("C:\\abc.pdf");
     PressKeys({VK_RETURN});
-    PumpMessages(2000, [&] { return !IsWindowVisible(dialog(FormId::frmSelectFiles)); });
-    EXPECT_FALSE(IsWindowVisible(dialog(FormId::frmSelectFiles)));
+    PumpMessages(2000, [&] { return !IsWindowVisible(dialog(FormId::addEntryDialog)); });
+    EXPECT_FALSE(IsWindowVisible(dialog(FormId::addEntryDialog)));
     EXPECT_EQ(ListItems(main().ListBox1),
               (std::vector<std::string>{"C:\\a.pdf", "C:\\b.pdf", "C:\\c.pdf", "C:\\abc.pdf"}));
 }
@@ -160,29 +160,29 @@ TEST_F(Win32Keys, F1PressesHilfeInEveryWindowAndEscClosesTheAddEntryAndTheInfoDi
         FormId form;
         bool escCloses;
     };
-    for (const Case& c :
-         {Case{FormId::frmMain, false}, Case{FormId::frmSelectFiles, true}, Case{FormId::frmOptions, false},
-          Case{FormId::frmInfo, true}, Case{FormId::formTerminate, false}}) {
+    for (const Case& c : {Case{FormId::mainWindow, false}, Case{FormId::addEntryDialog, true},
+                          Case{FormId::optionsDialog, false}, Case{FormId::infoDialog, true},
+                          Case{FormId::waitWindow, false}}) {
         SCOPED_TRACE(LayoutOf(c.form).name);
         HWND window = dialog(c.form);
-        if (c.form == FormId::formTerminate) {
-            program.forms->formTerminate.show();
+        if (c.form == FormId::waitWindow) {
+            program.forms->waitWindow.show();
         } else {
             ShowWindow(window, SW_SHOW);
         }
         SetForegroundWindow(window);
         PumpMessages(300);
-        if (c.form == FormId::frmSelectFiles) Type(program.forms->frmSelectFiles.edtFilename, "x.pdf");
+        if (c.form == FormId::addEntryDialog) Type(program.forms->addEntryDialog.edtFilename, "x.pdf");
         pressed.clear();
         PostKey(window, VK_F1);
         EXPECT_EQ(pressed, std::vector<std::string>{"&Hilfe"});
-        if (c.form == FormId::formTerminate) continue;  // it hides by itself once no run waits
+        if (c.form == FormId::waitWindow) continue;  // it hides by itself once no run waits
         PostKey(window, VK_ESCAPE);
         EXPECT_EQ(IsWindowVisible(window) == FALSE, c.escCloses);
         ShowWindow(window, SW_HIDE);
     }
     EXPECT_TRUE(ListItems(main().ListBox1).empty()) << "Esc adds nothing";
-    EXPECT_EQ(Text(program.forms->frmSelectFiles.edtFilename), "x.pdf") << "and leaves the field as it was";
+    EXPECT_EQ(Text(program.forms->addEntryDialog.edtFilename), "x.pdf") << "and leaves the field as it was";
 }
 
 // The colour pixels of an icon.
@@ -211,9 +211,9 @@ TEST_F(Win32Keys, EveryWindowShowsQuillmeresIconAndTheInfoDialogItsOwn) {
     for (WPARAM size : {ICON_SMALL, ICON_BIG}) {
         const std::vector<DWORD> program = IconPixels(icon(main().Handle(), size));
         ASSERT_FALSE(program.empty());
-        for (FormId form : {FormId::frmSelectFiles, FormId::frmOptions, FormId::formTerminate})
+        for (FormId form : {FormId::addEntryDialog, FormId::optionsDialog, FormId::waitWindow})
             EXPECT_EQ(IconPixels(icon(dialog(form), size)), program) << LayoutOf(form).name;
-        const std::vector<DWORD> info = IconPixels(icon(dialog(FormId::frmInfo), size));
+        const std::vector<DWORD> info = IconPixels(icon(dialog(FormId::infoDialog), size));
         EXPECT_FALSE(info.empty());
         EXPECT_NE(info, program);
     }

@@ -76,7 +76,7 @@ class Win32MainView : public ::testing::Test {
         PumpMessages(100);
     }
 
-    TfrmMain& main() { return program.forms->frmMain; }
+    MainWindow& main() { return program.forms->mainWindow; }
 
     ProgramWindows program;
 };
@@ -150,7 +150,7 @@ TEST_F(Win32MainView, EntryListScrollsSidewaysForALongPath) {
 
 TEST_F(Win32MainView, CancelWithNothingToCancelChangesNothing) {
     HWND cancel = main().JvTransparentButton26;
-    HWND wait = program.forms->formTerminate.window().window();
+    HWND wait = program.forms->waitWindow.window().window();
     bool waitShown = false;
     Click(cancel);
     PumpMessages(1500, [&] {
@@ -198,12 +198,12 @@ std::string Shown(const RECT& r) {
 class Win32WindowPlace : public ::testing::Test {
   protected:
     HWND open() {
-        program.forms->frmMain.Show();
+        program.forms->mainWindow.Show();
         PumpMessages(200);
-        return program.forms->frmMain.Handle();
+        return program.forms->mainWindow.Handle();
     }
     void closeAndOpenAgain() {
-        HWND window = program.forms->frmMain.Handle();
+        HWND window = program.forms->mainWindow.Handle();
         PostMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);
         PumpMessages(3000, [&] { return !IsWindowVisible(window); });
         ASSERT_FALSE(IsWindowVisible(window));

@@ -262,7 +262,7 @@ class Program {
 
     // Closes the main window with its close box; the exit code, or nothing while the program still runs.
     std::optional<DWORD> close() const {
-        PostMessageW(window(FormId::frmMain), WM_SYSCOMMAND, SC_CLOSE, 0);
+        PostMessageW(window(FormId::mainWindow), WM_SYSCOMMAND, SC_CLOSE, 0);
         if (!Eventually([&] { return WaitForSingleObject(process_.hProcess, 0) == WAIT_OBJECT_0; }))
             return std::nullopt;
         DWORD code = 0;
@@ -417,47 +417,47 @@ TEST_F(Win32Program, SettingsMadeInTheWindowsAreSavedAtCloseAndBackAtTheNextStar
         SCOPED_TRACE("first start, without settings");
         Program program;
         ASSERT_TRUE(program.started()) << GetLastError();
-        HWND main = program.shown(FormId::frmMain);
+        HWND main = program.shown(FormId::mainWindow);
         ASSERT_TRUE(main) << "the main window is shown";
         RECT client;
         GetClientRect(main, &client);
         EXPECT_EQ(client.right, 662);
         EXPECT_EQ(client.bottom, 460);
 
-        for (const char* box : {"chkComplex", "chkXML", "chkOutPath"}) Tick(program, FormId::frmMain, box);
-        TypeInto(program, FormId::frmMain, "edtStart", "3");
-        TypeInto(program, FormId::frmMain, "edtEnd", "17");
+        for (const char* box : {"chkComplex", "chkXML", "chkOutPath"}) Tick(program, FormId::mainWindow, box);
+        TypeInto(program, FormId::mainWindow, "edtStart", "3");
+        TypeInto(program, FormId::mainWindow, "edtEnd", "17");
 
         // Each entry through "&Hinzufügen" and its dialog's "&OK".
-        HWND list = program.control(FormId::frmMain, "ListBox1");
+        HWND list = program.control(FormId::mainWindow, "ListBox1");
         for (std::size_t i = 0; i < kEntries.size(); ++i) {
             SCOPED_TRACE(kEntries[i]);
-            Click(program.control(FormId::frmMain, "JvTransparentButton21"));
-            HWND dialog = program.shown(FormId::frmSelectFiles);
+            Click(program.control(FormId::mainWindow, "JvTransparentButton21"));
+            HWND dialog = program.shown(FormId::addEntryDialog);
             ASSERT_TRUE(dialog) << "the add-entry dialog is shown";
-            HWND field = program.control(FormId::frmSelectFiles, "edtFilename");
+            HWND field = program.control(FormId::addEntryDialog, "edtFilename");
             // What the field still holds is selected, as the user would, and typed over.
             SendMessageW(field, EM_SETSEL, 0, -1);
             Type(field, kEntries[i]);
             ASSERT_TRUE(Eventually([&] { return Text(field) == kEntries[i]; })) << Text(field);
-            Click(program.control(FormId::frmSelectFiles, "btnOK"));
+            Click(program.control(FormId::addEntryDialog, "btnOK"));
             ASSERT_TRUE(Eventually([&] { return !IsWindowVisible(dialog); })) << "the dialog closes";
             ASSERT_TRUE(Eventually([&] { return ListItems(list).size() == i + 1; }));
         }
         EXPECT_EQ(ListItems(list), kEntries);
 
-        Click(program.control(FormId::frmMain, "JvTransparentButton25"));
-        HWND options = program.shown(FormId::frmOptions);
+        Click(program.control(FormId::mainWindow, "JvTransparentButton25"));
+        HWND options = program.shown(FormId::optionsDialog);
         ASSERT_TRUE(options) << "the options dialog is shown";
-        Tick(program, FormId::frmOptions, "chkOwnerPWD");
-        Tick(program, FormId::frmOptions, "chkUser");
-        TypeInto(program, FormId::frmOptions, "edtOwner", kOwnerPassword);
-        TypeInto(program, FormId::frmOptions, "edtUser", kUserPassword);
-        Click(program.control(FormId::frmOptions, "btnOK"));
+        Tick(program, FormId::optionsDialog, "chkOwnerPWD");
+        Tick(program, FormId::optionsDialog, "chkUser");
+        TypeInto(program, FormId::optionsDialog, "edtOwner", kOwnerPassword);
+        TypeInto(program, FormId::optionsDialog, "edtUser", kUserPassword);
+        Click(program.control(FormId::optionsDialog, "btnOK"));
         ASSERT_TRUE(Eventually([&] { return !IsWindowVisible(options); })) << "the options dialog closes";
 
-        shownAtClose = ShownValues(program, FormId::frmMain, MainWindowLayout());
-        shownAtClose.merge(ShownValues(program, FormId::frmOptions, OptionsDialogLayout()));
+        shownAtClose = ShownValues(program, FormId::mainWindow, MainWindowLayout());
+        shownAtClose.merge(ShownValues(program, FormId::optionsDialog, OptionsDialogLayout()));
         const std::map<std::string, std::string> typed = {
             {"chkComplex_Checked", "TRUE"},  {"chkXML_Checked", "TRUE"},  {"chkOutPath_Checked", "TRUE"},
             {"chkOwnerPWD_Checked", "TRUE"}, {"chkUser_Checked", "TRUE"}, {"edtStart_Text", "3"},
@@ -511,22 +511,23 @@ TEST_F(Win32Program, SettingsMadeInTheWindowsAreSavedAtCloseAndBackAtTheNextStar
         SCOPED_TRACE("second start");
         Program program;
         ASSERT_TRUE(program.started()) << GetLastError();
-        HWND main = program.shown(FormId::frmMain);
+        HWND main = program.shown(FormId::mainWindow);
         ASSERT_TRUE(main) << "the main window is shown";
-        EXPECT_EQ(ListItems(program.control(FormId::frmMain, "ListBox1")), kEntries);
+        EXPECT_EQ(ListItems(program.control(FormId::mainWindow, "ListBox1")), kEntries);
         WINDOWPLACEMENT place{};
         place.length = sizeof place;
         ASSERT_TRUE(GetWindowPlacement(main, &place));
         EXPECT_EQ(FourNumbers(place.rcNormalPosition), FourNumbers(placeAtClose.rcNormalPosition));
 
-        Click(program.control(FormId::frmMain, "JvTransparentButton25"));
-        HWND options = program.shown(FormId::frmOptions);
+        Click(program.control(FormId::mainWindow, "JvTransparentButton25"));
+        HWND options = program.shown(FormId::optionsDialog);
         ASSERT_TRUE(options) << "the options dialog is shown";
-        std::map<std::string, std::string> shown = ShownValues(program, FormId::frmMain, MainWindowLayout());
-        shown.merge(ShownValues(program, FormId::frmOptions, OptionsDialogLayout()));
+        std::map<std::string, std::string> shown =
+            ShownValues(program, FormId::mainWindow, MainWindowLayout());
+        shown.merge(ShownValues(program, FormId::optionsDialog, OptionsDialogLayout()));
         EXPECT_EQ(shown, shownAtClose);
-        EXPECT_EQ(Text(program.control(FormId::frmOptions, "edtOwner")), kOwnerPassword);
-        EXPECT_EQ(Text(program.control(FormId::frmOptions, "edtUser")), kUserPassword);
+        EXPECT_EQ(Text(program.control(FormId::optionsDialog, "edtOwner")), kOwnerPassword);
+        EXPECT_EQ(Text(program.control(FormId::optionsDialog, "edtUser")), kUserPassword);
         PostMessageW(options, WM_SYSCOMMAND, SC_CLOSE, 0);
         EXPECT_TRUE(Eventually([&] { return !IsWindowVisible(options); })) << "the options dialog closes";
 
@@ -584,12 +585,12 @@ TEST_F(Win32Program, LettersTypedOnACheckBoxPressNoButtonAndAPathTypedAfterHinzu
 
     Program program;
     ASSERT_TRUE(program.started()) << GetLastError();
-    HWND main = program.shown(FormId::frmMain);
+    HWND main = program.shown(FormId::mainWindow);
     ASSERT_TRUE(main) << "the main window is shown";
-    HWND list = program.control(FormId::frmMain, "ListBox1");
+    HWND list = program.control(FormId::mainWindow, "ListBox1");
     ASSERT_TRUE(Eventually([&] { return ListItems(list) == entries; }));
 
-    HWND encoding = program.control(FormId::frmMain, "chkEnc");
+    HWND encoding = program.control(FormId::mainWindow, "chkEnc");
     Click(encoding);
     ASSERT_TRUE(Eventually([&] { return Checked(encoding) && FocusOf(main) == encoding; }));
     TypeAtFocus(main, "latin1");
@@ -598,8 +599,8 @@ TEST_F(Win32Program, LettersTypedOnACheckBoxPressNoButtonAndAPathTypedAfterHinzu
     ASSERT_TRUE(Eventually([&] { return !Checked(encoding); }));
     EXPECT_EQ(ListItems(list), entries) << "neither \"&Löschen\" nor \"&Alle löschen\" was pressed";
 
-    Click(program.control(FormId::frmMain, "JvTransparentButton21"));
-    HWND dialog = program.shown(FormId::frmSelectFiles);
+    Click(program.control(FormId::mainWindow, "JvTransparentButton21"));
+    HWND dialog = program.shown(FormId::addEntryDialog);
     ASSERT_TRUE(dialog) << "the add-entry dialog is shown";
     ASSERT_TRUE(
         Eventually([&] { return FocusOf(main) != main && GetAncestor(FocusOf(main), GA_ROOT) == dialog; }));
@@ -627,23 +628,23 @@ TEST(Win32Installed, TheStartMenuEntryStartsAProgramThatConvertsAndOpensItsManua
 
     Program program{std::string(shortcut)};
     ASSERT_TRUE(program.started());
-    ASSERT_TRUE(program.shown(FormId::frmMain));
-    Click(program.control(FormId::frmMain, "JvTransparentButton21"));
-    ASSERT_TRUE(program.shown(FormId::frmSelectFiles));
-    Type(program.control(FormId::frmSelectFiles, "edtFilename"), pdf);
-    Click(program.control(FormId::frmSelectFiles, "btnOK"));
-    HWND list = program.control(FormId::frmMain, "ListBox1");
+    ASSERT_TRUE(program.shown(FormId::mainWindow));
+    Click(program.control(FormId::mainWindow, "JvTransparentButton21"));
+    ASSERT_TRUE(program.shown(FormId::addEntryDialog));
+    Type(program.control(FormId::addEntryDialog, "edtFilename"), pdf);
+    Click(program.control(FormId::addEntryDialog, "btnOK"));
+    HWND list = program.control(FormId::mainWindow, "ListBox1");
     ASSERT_TRUE(Eventually([&] { return ListItems(list) == std::vector<std::string>{pdf}; }));
 
-    Click(program.control(FormId::frmMain, "JvTransparentButton24"));
-    HWND log = program.control(FormId::frmMain, "Memo1");
+    Click(program.control(FormId::mainWindow, "JvTransparentButton24"));
+    HWND log = program.control(FormId::mainWindow, "Memo1");
     EXPECT_TRUE(Eventually([&] {
         return Text(log).find("Fertig: 1 Datei umgewandelt") != std::string::npos;
     })) << Text(log);
     for (const char* made : {"Bericht.html", "Berichts.html", "Bericht_ind.html"})
         EXPECT_TRUE(testing::ReadFileText(data.path(made)).has_value()) << made;
 
-    Click(program.control(FormId::frmMain, "btnHelp"));
+    Click(program.control(FormId::mainWindow, "btnHelp"));
     HWND help = nullptr;
     EXPECT_TRUE(Eventually([&] { return (help = FindWindowW(nullptr, L"Quillmere-Hilfe")) != nullptr; }))
         << "the manual's window";
@@ -662,15 +663,15 @@ std::string BoxText(const Program& program) {
 
 // An entry through "&Hinzufügen", typed into its dialog, and "&OK".
 void AddEntry(const Program& program, const std::string& entry) {
-    HWND list = program.control(FormId::frmMain, "ListBox1");
+    HWND list = program.control(FormId::mainWindow, "ListBox1");
     const std::size_t before = ListItems(list).size();
-    Click(program.control(FormId::frmMain, "JvTransparentButton21"));
-    ASSERT_TRUE(program.shown(FormId::frmSelectFiles));
-    HWND field = program.control(FormId::frmSelectFiles, "edtFilename");
+    Click(program.control(FormId::mainWindow, "JvTransparentButton21"));
+    ASSERT_TRUE(program.shown(FormId::addEntryDialog));
+    HWND field = program.control(FormId::addEntryDialog, "edtFilename");
     SendMessageW(field, EM_SETSEL, 0, -1);
     Type(field, entry);
     ASSERT_TRUE(Eventually([&] { return Text(field) == entry; }));
-    Click(program.control(FormId::frmSelectFiles, "btnOK"));
+    Click(program.control(FormId::addEntryDialog, "btnOK"));
     ASSERT_TRUE(Eventually([&] { return ListItems(list).size() == before + 1; }));
 }
 
@@ -701,11 +702,11 @@ TEST_F(Win32ProgramEnd, LogOffKeepsTheChangesAndRemovesTheScriptFolder) {
 
     Program program;
     ASSERT_TRUE(program.started());
-    ASSERT_TRUE(program.shown(FormId::frmMain));
-    Tick(program, FormId::frmMain, "chkComplex");
+    ASSERT_TRUE(program.shown(FormId::mainWindow));
+    Tick(program, FormId::mainWindow, "chkComplex");
     AddEntry(program, pdf);
-    Click(program.control(FormId::frmMain, "JvTransparentButton24"));
-    HWND log = program.control(FormId::frmMain, "Memo1");
+    Click(program.control(FormId::mainWindow, "JvTransparentButton24"));
+    HWND log = program.control(FormId::mainWindow, "Memo1");
     ASSERT_TRUE(Eventually([&] { return Text(log).find("Fertig") != std::string::npos; }))
         << Text(log) << BoxText(program);
     ASSERT_EQ(ScriptFolders().size(), 1u) << "the conversion made its script folder";
@@ -738,10 +739,10 @@ TEST_F(Win32ProgramEnd, ASaveThatCannotWriteTheListKeepsTheValuesBeforeIt) {
     }
     Program program;
     ASSERT_TRUE(program.started());
-    HWND main = program.shown(FormId::frmMain);
+    HWND main = program.shown(FormId::mainWindow);
     ASSERT_TRUE(main);
-    Tick(program, FormId::frmMain, "chkComplex");  // written before the list
-    Tick(program, FormId::frmMain, "chkSubDirs");  // after it
+    Tick(program, FormId::mainWindow, "chkComplex");  // written before the list
+    Tick(program, FormId::mainWindow, "chkSubDirs");  // after it
     AddEntry(program, "C:\\Daten\\Bericht.pdf");
     PostMessageW(main, WM_SYSCOMMAND, SC_CLOSE, 0);
 

@@ -184,7 +184,7 @@ TEST(Win32Setup, TheLicenceWrapsItsParagraphsAndTheFinishPageStartsTheProgramThr
 
     // The program's main window comes up, from a process that the setup did not start itself.
     HWND main = nullptr;
-    const std::wstring mainTitle = Wide(LayoutOf(FormId::frmMain).title);
+    const std::wstring mainTitle = Wide(LayoutOf(FormId::mainWindow).title);
     ASSERT_TRUE(Eventually([&] {
         main = FindWindowW(L"QmWindow", mainTitle.c_str());
         return main && IsWindowVisible(main);

@@ -65,11 +65,11 @@ struct FormCase {
 };
 
 constexpr std::array kForms{
-    FormCase{"main", FormId::frmMain, "hauptfenster.png"},
-    FormCase{"selectFiles", FormId::frmSelectFiles, "hinzufuegen.png"},
-    FormCase{"options", FormId::frmOptions, "optionen.png"},
-    FormCase{"info", FormId::frmInfo, "info.png"},
-    FormCase{"terminate", FormId::formTerminate, "warten.png"},
+    FormCase{"main", FormId::mainWindow, "hauptfenster.png"},
+    FormCase{"selectFiles", FormId::addEntryDialog, "hinzufuegen.png"},
+    FormCase{"options", FormId::optionsDialog, "optionen.png"},
+    FormCase{"info", FormId::infoDialog, "info.png"},
+    FormCase{"terminate", FormId::waitWindow, "warten.png"},
 };
 
 class Win32Layout : public ::testing::TestWithParam<FormCase> {};
@@ -176,7 +176,7 @@ bool HasRedCaption(const Picture& picture) {
 }
 
 TEST(Win32FlatButton, NormalHotPressedAndDisabledLookDifferentAndClickReachesHandler) {
-    const auto built = BuildWindow(FormId::frmMain);
+    const auto built = BuildWindow(FormId::mainWindow);
     HWND button = built->control("JvTransparentButton21");
     int clicks = 0;
     SetClickHandler(button, [&] { ++clicks; });
@@ -211,7 +211,7 @@ TEST(Win32FlatButton, NormalHotPressedAndDisabledLookDifferentAndClickReachesHan
 }
 
 TEST(Win32FlatButton, CaptionTakesTheColourGiven) {
-    const auto built = BuildWindow(FormId::frmMain);
+    const auto built = BuildWindow(FormId::mainWindow);
     HWND convert = built->control("JvTransparentButton24");  // red in the table
     EXPECT_TRUE(HasRedCaption(Render(convert)));
     SetCaptionColour(convert, RGB(0, 0, 0));
@@ -219,7 +219,7 @@ TEST(Win32FlatButton, CaptionTakesTheColourGiven) {
 }
 
 TEST(Win32Picture, ShowsItsPictureAndLetsTheTransparentColourThrough) {
-    const auto built = BuildWindow(FormId::frmMain);
+    const auto built = BuildWindow(FormId::mainWindow);
     // On green, so that the picture's own dark blue background and what shows through it differ.
     SetBackgroundColour(built->control("Panel2"), RGB(0, 255, 0));
     const std::uint32_t green = 0x00ff00;
@@ -242,7 +242,7 @@ struct BarCase {
 class Win32GradientBar : public ::testing::TestWithParam<BarCase> {};
 
 TEST_P(Win32GradientBar, FillsAsFarAsItsPositionAndLeavesTheRestWhite) {
-    const auto built = BuildWindow(FormId::formTerminate);
+    const auto built = BuildWindow(FormId::waitWindow);
     HWND bar = built->control("JvgProgress1");
     SetGradientPosition(bar, GetParam().position);
     EXPECT_EQ(GradientPosition(bar), GetParam().position);

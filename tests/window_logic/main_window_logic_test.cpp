@@ -125,9 +125,9 @@ class MainWindow : public ::testing::Test {
     Progress progress;
     Waiting waiting;
     CancelRoles roles{state, status, progress, buttons, {}, waiting};
-    TfrmMainLogic logic{MainWindowControls{list, memo, status, buttons, bar, poll, zoomBox, zoom, encBox, enc,
-                                           outPathBox, outDir, gsDeviceBox, gsDevice, newFolderBox},
-                        actions};
+    MainWindowLogic logic{MainWindowControls{list, memo, status, buttons, bar, poll, zoomBox, zoom, encBox,
+                                             enc, outPathBox, outDir, gsDeviceBox, gsDevice, newFolderBox},
+                          actions};
 };
 
 struct FieldCase {

@@ -16,9 +16,9 @@ TEST(WindowKeys, F1OpensTheManualEverywhereAndEscClosesOnlyTheAddEntryAndTheInfo
         KeyCommand escape;
     };
     for (const Case& c :
-         {Case{FormId::frmMain, KeyCommand::None}, Case{FormId::frmSelectFiles, KeyCommand::CloseWindow},
-          Case{FormId::frmOptions, KeyCommand::None}, Case{FormId::frmInfo, KeyCommand::CloseWindow},
-          Case{FormId::formTerminate, KeyCommand::None}}) {
+         {Case{FormId::mainWindow, KeyCommand::None}, Case{FormId::addEntryDialog, KeyCommand::CloseWindow},
+          Case{FormId::optionsDialog, KeyCommand::None}, Case{FormId::infoDialog, KeyCommand::CloseWindow},
+          Case{FormId::waitWindow, KeyCommand::None}}) {
         SCOPED_TRACE(LayoutOf(c.form).name);
         EXPECT_EQ(CommandForKey(c.form, WindowKey::F1), KeyCommand::OpenManual);
         EXPECT_EQ(CommandForKey(c.form, WindowKey::Escape), c.escape);
@@ -47,10 +47,11 @@ TEST(WindowKeys, AltAndALetterPressTheMainWindowsFlatButtonThatUnderlinesIt) {
           Case{U'l', "JvTransparentButton22"}, Case{U'a', "JvTransparentButton23"},
           Case{U'b', "JvTransparentButton26"}, Case{U'k', "JvTransparentButton24"},
           Case{U'o', "JvTransparentButton25"}, Case{U'z', std::nullopt}, Case{U'g', std::nullopt}}) {
-        EXPECT_EQ(FlatButtonForAltLetter(FormId::frmMain, c.letter), c.button) << static_cast<char>(c.letter);
+        EXPECT_EQ(FlatButtonForAltLetter(FormId::mainWindow, c.letter), c.button)
+            << static_cast<char>(c.letter);
     }
     // The dialogs' letters are their push buttons', which the toolkit presses itself.
-    EXPECT_EQ(FlatButtonForAltLetter(FormId::frmSelectFiles, U'o'), std::nullopt);
+    EXPECT_EQ(FlatButtonForAltLetter(FormId::addEntryDialog, U'o'), std::nullopt);
 }
 
 }  // namespace

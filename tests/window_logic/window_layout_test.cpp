@@ -32,11 +32,11 @@ struct Window {
 
 const std::array kWindows = {
     // The log panel lies across the bottom of the work area, and the progress bar is as wide as it.
-    Window{"frmMain", FormId::frmMain, "Quillmere", 662, 460, std::nullopt, {"progress", "pnlLog"}},
-    Window{"frmSelectFiles", FormId::frmSelectFiles, "Ordner und Dateien", 308, 119, std::nullopt, {}},
-    Window{"frmOptions", FormId::frmOptions, "Optionen", 345, 230, std::nullopt, {}},
-    Window{"frmInfo", FormId::frmInfo, "Info", 416, 290, kDarkBlue, {}},
-    Window{"formTerminate", FormId::formTerminate, "Bitte warten...", 382, 85, kLightGreyBlue, {}},
+    Window{"mainWindow", FormId::mainWindow, "Quillmere", 662, 460, std::nullopt, {"progress", "pnlLog"}},
+    Window{"addEntryDialog", FormId::addEntryDialog, "Ordner und Dateien", 308, 119, std::nullopt, {}},
+    Window{"optionsDialog", FormId::optionsDialog, "Optionen", 345, 230, std::nullopt, {}},
+    Window{"infoDialog", FormId::infoDialog, "Info", 416, 290, kDarkBlue, {}},
+    Window{"waitWindow", FormId::waitWindow, "Bitte warten...", 382, 85, kLightGreyBlue, {}},
 };
 
 class WindowLayoutTest : public ::testing::TestWithParam<Window> {
@@ -93,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(Windows, WindowLayoutTest, ::testing::ValuesIn(kWindows
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(WindowLayout, ControlIsFoundByNameAndAnUnknownNameThrows) {
-    const WindowLayout& main = LayoutOf(FormId::frmMain);
+    const WindowLayout& main = LayoutOf(FormId::mainWindow);
     const ControlLayout& convert = main.control("JvTransparentButton24");
     EXPECT_EQ(convert.caption, "&Konvertieren");
     EXPECT_EQ(convert.rect, (Rect{1, 135, 94, 33}));

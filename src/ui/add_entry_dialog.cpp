@@ -1,0 +1,89 @@
+#include "ui/add_entry_dialog.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+#include <optional>
+
+#include "ui/DialogShowing.h"
+#include "ui/LayoutBuilder.h"
+#include "ui/QtControls.h"
+#include "widgets/Dialogs.h"
+
+struct AddEntryDialog::Controls {
+    explicit Controls(AddEntryDialog& w)
+        : edtFilename(w.edtFilename),
+          edtFilenameFocus(w.edtFilename),
+          btnOK(w.btnOK),
+          picker(&w),
+          messages(&w),
+          window(&w),
+          logic({edtFilename, edtFilenameFocus, btnOK, picker, messages, window}) {}
+
+    qm::QtTextField edtFilename;
+    qm::QtFocus edtFilenameFocus;
+    qm::QtFocus btnOK;
+    qm::QtFilePicker picker;
+    qm::QtMessageBox messages;
+    qm::QtWindow window;
+    std::optional<qm::QtEntryList> entries;
+    qm::AddEntryDialogLogic logic;
+};
+
+AddEntryDialog::AddEntryDialog(QWidget* mainWindow) : QWidget(nullptr), mainWindow_(mainWindow) {
+    const qm::WindowLayout& layout = qm::LayoutOf(qm::FormId::addEntryDialog);
+    LayoutBuilder build(this, layout);
+    SetUpDialogWindow(this, layout.clientWidth, layout.clientHeight);
+
+    Label1 = build.make<QLabel>("Label1");
+    edtFilename = build.make<QLineEdit>("edtFilename");
+    // Like every plain field it takes no drops: a dragged file would come in as a "file://" address.
+    edtFilename->setAcceptDrops(false);
+    btnOK = build.make<QPushButton>("btnOK");
+    btnOK->setDefault(true);
+    btnCancel = build.make<QPushButton>("btnCancel");
+    Button1 = build.make<QPushButton>("Button1");
+    build.finish();
+    edtFilename->setFocus();
+
+    connect(Button1, &QPushButton::clicked, this,
+            [this] { qm::RunReportingErrors(this, [this] { Button1Click(); }); });
+    connect(btnOK, &QPushButton::clicked, this,
+            [this] { qm::RunReportingErrors(this, [this] { btnOKClick(); }); });
+    connect(btnCancel, &QPushButton::clicked, this,
+            [this] { qm::RunReportingErrors(this, [this] { btnCancelClick(); }); });
+    controls_ = std::make_unique<Controls>(*this);
+}
+
+AddEntryDialog::~AddEntryDialog() = default;
+
+qm::AddEntryDialogLogic& AddEntryDialog::logic() {
+    return controls_->logic;
+}
+
+void AddEntryDialog::setEntryList(QListWidget* list) {
+    Controls& controls = *controls_;
+    controls.entries.reset();
+    if (list != nullptr) controls.entries.emplace(list);
+    controls.logic.setEntryList(controls.entries ? &*controls.entries : nullptr);
+}
+
+void AddEntryDialog::Button1Click() {
+    logic().Button1Click();
+}
+
+void AddEntryDialog::btnOKClick() {
+    logic().btnOKClick();
+}
+
+void AddEntryDialog::btnCancelClick() {
+    logic().btnCancelClick();
+}
+
+void AddEntryDialog::keyPressEvent(QKeyEvent* event) {
+    if (PressButtonForEnter(this, event, btnOK)) return;
+    QWidget::keyPressEvent(event);
+}

@@ -1,0 +1,48 @@
+#pragma once
+// The add-entry dialog: one PDF file or folder mask, typed or picked, checked for its form and appended
+// to the main window's entry list.
+
+#include <QWidget>
+
+#include <memory>
+
+#include "window_logic/add_entry_dialog_logic.h"
+
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+
+class AddEntryDialog : public QWidget {
+    Q_OBJECT
+  public:
+    // Created hidden; `mainWindow` is where the dialog is first centred, not its parent.
+    explicit AddEntryDialog(QWidget* mainWindow);
+    ~AddEntryDialog() override;
+
+    // The list an accepted entry is appended to.
+    void setEntryList(QListWidget* list);
+    QWidget* mainWindow() const { return mainWindow_; }
+
+    QLabel* Label1;
+    QLineEdit* edtFilename;
+    QPushButton* btnOK;
+    QPushButton* btnCancel;
+    QPushButton* Button1;
+
+  public slots:
+    void Button1Click();
+    void btnOKClick();
+    void btnCancelClick();
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+  private:
+    // The window logic on this dialog's controls, made once the controls stand.
+    struct Controls;
+    qm::AddEntryDialogLogic& logic();
+
+    QWidget* mainWindow_;
+    std::unique_ptr<Controls> controls_;
+};

@@ -1,0 +1,164 @@
+#include "ui/info_dialog.h"
+
+#include <QCloseEvent>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+
+#include "ui/DialogShowing.h"
+#include "ui/LayoutBuilder.h"
+#include "ui/QtControls.h"
+#include "widgets/Dialogs.h"
+#include "widgets/SecretPanel.h"
+#include "widgets/ShadowLabel.h"
+#include "window_logic/credits_roll.h"
+
+// Outside any namespace, as the resource's registration function is a global one. The pictures live in
+// the window library, which is linked statically: nothing else would pull them in.
+static void LoadPictures() {
+    static bool loaded = false;
+    if (loaded) return;
+    loaded = true;
+    Q_INIT_RESOURCE(quillmere);
+}
+
+namespace {
+
+QLabel* MakePicture(LayoutBuilder& build, std::string_view name) {
+    auto* picture = build.make<QLabel>(name);
+    picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    picture->setPixmap(build.picture(name));
+    return picture;
+}
+
+// The information panel's roll as the window logic starts and stops it.
+class QtCreditsPanel : public qm::CreditsPanel {
+  public:
+    explicit QtCreditsPanel(qm::SecretPanel* panel) : panel_(panel) {}
+    void setActive(bool active) override { panel_->setActive(active); }
+
+  private:
+    qm::SecretPanel* panel_;
+};
+
+}  // namespace
+
+struct InfoDialog::Controls {
+    explicit Controls(InfoDialog& w)
+        : SecretPanel1(w.SecretPanel1), window(&w), logic(SecretPanel1, window) {}
+
+    QtCreditsPanel SecretPanel1;
+    qm::QtWindow window;
+    qm::InfoDialogLogic logic;
+};
+
+InfoDialog::InfoDialog(QWidget* mainWindow) : QWidget(nullptr), mainWindow_(mainWindow) {
+    LoadPictures();
+    const qm::WindowLayout& layout = qm::LayoutOf(qm::FormId::infoDialog);
+    LayoutBuilder build(this, layout);
+    SetUpDialogWindow(this, layout.clientWidth, layout.clientHeight);
+    QIcon icon;
+    icon.addFile(QStringLiteral(":/info-icon-32.png"), QSize(32, 32));
+    icon.addFile(QStringLiteral(":/info-icon-16.png"), QSize(16, 16));
+    setWindowIcon(icon);
+
+    Image1 = MakePicture(build, "Image1");
+    Image2 = MakePicture(build, "Image2");
+
+    SecretPanel1 = build.make<qm::SecretPanel>("SecretPanel1");
+    SecretPanel1->setLines(qm::RollLines());
+    SecretPanel1->setGlyph(build.picture("SecretPanel1"));
+    SecretPanel1->setInterval(qm::kRollInterval);
+    SecretPanel1->setCycled(qm::kRollCycled);
+
+    // The first three labels stand centred on their places: those are centred in the panel, and a text of
+    // another width left at the place's left edge would stand visibly off the middle.
+    RxLabel1 = build.make<qm::ShadowLabel>("RxLabel1");
+    RxLabel6 = build.make<qm::ShadowLabel>("RxLabel6");
+    RxLabel4 = build.make<qm::ShadowLabel>("RxLabel4");
+    RxLabel5 = build.make<qm::ShadowLabel>("RxLabel5");
+
+    btnOK = build.make<QPushButton>("btnOK");
+    btnOK->setDefault(true);
+    build.finish();
+    ApplyLayoutColours(this, layout);
+    btnOK->setFocus();
+
+    connect(SecretPanel1, &qm::SecretPanel::doubleClicked, this,
+            [this] { qm::RunReportingErrors(this, [this] { SecretPanel1DblClick(); }); });
+    connect(btnOK, &QPushButton::clicked, this,
+            [this] { qm::RunReportingErrors(this, [this] { btnOKClick(); }); });
+
+    installEventFilter(this);
+    for (QWidget* child : findChildren<QWidget*>()) child->installEventFilter(this);
+    controls_ = std::make_unique<Controls>(*this);
+}
+
+InfoDialog::~InfoDialog() = default;
+
+qm::InfoDialogLogic& InfoDialog::logic() {
+    return controls_->logic;
+}
+
+void InfoDialog::FormKeyDown(const QKeyEvent* event) {
+    const Qt::KeyboardModifiers held = event->modifiers();
+    qm::ModifierKey pressed = qm::ModifierKey::None;
+    switch (event->key()) {
+        case Qt::Key_Shift:
+            pressed = qm::ModifierKey::Shift;
+            break;
+        case Qt::Key_Control:
+            pressed = qm::ModifierKey::Ctrl;
+            break;
+        case Qt::Key_Alt:
+            pressed = qm::ModifierKey::Alt;
+            break;
+        default:
+            break;
+    }
+    logic().FormKeyDown({.shift = held.testFlag(Qt::ShiftModifier),
+                         .ctrl = held.testFlag(Qt::ControlModifier),
+                         .alt = held.testFlag(Qt::AltModifier)},
+                        pressed);
+}
+
+void InfoDialog::SecretPanel1DblClick() {
+    logic().SecretPanel1DblClick();
+}
+
+void InfoDialog::btnOKClick() {
+    logic().btnOKClick();
+}
+
+void InfoDialog::FormClose() {
+    logic().FormClose();
+}
+
+void InfoDialog::FormShow() {
+    logic().FormShow();
+}
+
+bool InfoDialog::eventFilter(QObject* watched, QEvent* event) {
+    // A key that a child passes up to the window comes by twice; setting the flag again changes nothing.
+    // A key that a shortcut takes (F1, Esc) comes only as the shortcut's override.
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride)
+        FormKeyDown(static_cast<QKeyEvent*>(event));
+    return QWidget::eventFilter(watched, event);
+}
+
+void InfoDialog::keyPressEvent(QKeyEvent* event) {
+    if (PressButtonForEnter(this, event, btnOK)) return;
+    QWidget::keyPressEvent(event);
+}
+
+void InfoDialog::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!event->spontaneous()) FormShow();
+}
+
+void InfoDialog::closeEvent(QCloseEvent* event) {
+    FormClose();
+    QWidget::closeEvent(event);
+}

@@ -1,0 +1,58 @@
+#pragma once
+// The info dialog: the program's name and version, the tools it builds on, and a credits roll that a
+// double-click on the panel starts after Ctrl and Alt were pressed together.
+
+#include <QWidget>
+
+#include <memory>
+
+#include "window_logic/info_dialog_logic.h"
+
+class QLabel;
+class QPushButton;
+
+namespace qm {
+class SecretPanel;
+class ShadowLabel;
+}  // namespace qm
+
+class InfoDialog : public QWidget {
+    Q_OBJECT
+  public:
+    // Created hidden; `mainWindow` is where the dialog is first centred, not its parent.
+    explicit InfoDialog(QWidget* mainWindow);
+    ~InfoDialog() override;
+
+    QWidget* mainWindow() const { return mainWindow_; }
+
+    QLabel* Image1;
+    QLabel* Image2;
+    qm::SecretPanel* SecretPanel1;
+    qm::ShadowLabel* RxLabel1;
+    qm::ShadowLabel* RxLabel6;
+    qm::ShadowLabel* RxLabel4;
+    qm::ShadowLabel* RxLabel5;
+    QPushButton* btnOK;
+
+  public slots:
+    void FormKeyDown(const QKeyEvent* event);
+    void SecretPanel1DblClick();
+    void btnOKClick();
+    void FormClose();
+    void FormShow();
+
+  protected:
+    // Every key press goes to FormKeyDown before the control that has the focus sees it.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    // The window logic on this dialog's controls, made once the controls stand.
+    struct Controls;
+    qm::InfoDialogLogic& logic();
+
+    QWidget* mainWindow_;
+    std::unique_ptr<Controls> controls_;
+};

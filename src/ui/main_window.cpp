@@ -1,0 +1,555 @@
+#include "ui/main_window.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QDragEnterEvent>
+#include <QFileInfo>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QStyledItemDelegate>
+#include <QThread>
+#include <QTimer>
+#include <QUrl>
+#include <optional>
+
+#include "conversion/cancel.h"
+#include "conversion/convert_action.h"
+#include "conversion/profile.h"
+#include "conversion/run_step.h"
+#include "conversion/window_roles.h"
+#include "platform/files.h"
+#include "settings/persisted_layout.h"
+#include "ui/DialogShowing.h"
+#include "ui/FormBinding.h"
+#include "ui/LayoutBuilder.h"
+#include "ui/QtControls.h"
+#include "ui/add_entry_dialog.h"
+#include "ui/info_dialog.h"
+#include "ui/options_dialog.h"
+#include "ui/wait_dialog.h"
+#include "widgets/CaptionLabel.h"
+#include "widgets/Colours.h"
+#include "widgets/Dialogs.h"
+#include "widgets/DirectoryEdit.h"
+#include "widgets/FilenameEdit.h"
+#include "widgets/Fonts.h"
+#include "widgets/GradientProgressBar.h"
+#include "widgets/LogMemo.h"
+#include "widgets/StatusBar.h"
+#include "widgets/TextSpinBox.h"
+#include "widgets/TransparentButton.h"
+#include "widgets/TransparentImage.h"
+#include "window_logic/main_window_logic.h"
+#include "window_logic/options_dialog_logic.h"
+#include "window_logic/window_keys.h"
+
+namespace {
+
+QString Q(const std::string& text) {
+    return QString::fromStdString(text);
+}
+std::string S(const QString& text) {
+    return text.toStdString();
+}
+
+QFrame* MakePanel(LayoutBuilder& build, std::string_view name) {
+    auto* panel = build.make<QFrame>(name);
+    panel->setFrameShape(QFrame::NoFrame);
+    panel->setAutoFillBackground(true);
+    return panel;
+}
+
+// Every line of the list the same height, whatever the style would give it.
+class LineHeightDelegate : public QStyledItemDelegate {
+  public:
+    LineHeightDelegate(int height, QObject* parent) : QStyledItemDelegate(parent), height_(height) {}
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        return {QStyledItemDelegate::sizeHint(option, index).width(), height_};
+    }
+
+  private:
+    int height_;
+};
+
+}  // namespace
+
+// The conversion engine on this window's controls.
+struct MainWindow::Engine : qm::Log,
+                            qm::MessageBox,
+                            qm::ProgressAnimation,
+                            qm::ProgressBar,
+                            qm::StatusLine,
+                            qm::ConvertButtons,
+                            qm::WaitDialog,
+                            qm::ConversionSettings,
+                            qm::MainWindowActions {
+    explicit Engine(MainWindow& window, qm::UiThread& ui)
+        : w(window), profile(qm::HostProfile()), runStep(w.conversionProcess, ui, *this, profile) {
+        runStep.setJobs([this] { return o() ? o()->edtJobs->value() : qm::kJobsAtFirst; });
+    }
+
+    MainWindow& w;
+    const qm::Profile& profile;
+    qm::ScriptRunStep runStep;
+    qm::QtCheckBox zoomBox{w.chkZoom}, encBox{w.chkEnc}, outPathBox{w.chkOutPath}, gsDeviceBox{w.chkGSDevice},
+        newFolderBox{w.chkNewFolder};
+    qm::QtTextField zoomField{w.edtZoom}, encField{w.edtEnc}, outDirField{w.edtOutDir},
+        gsDeviceField{w.edtGSDevice};
+    qm::QtTimer pipePoll{w.pipePollTimer};
+    qm::QtEntryList entryList{w.ListBox1};
+    qm::MainWindowLogic logic{
+        qm::MainWindowControls{entryList, *this, *this, *this, *this, pipePoll, zoomBox, zoomField, encBox,
+                               encField, outPathBox, outDirField, gsDeviceBox, gsDeviceField, newFolderBox},
+        *this};
+
+    // Made at each press, so that it sees the tool folder of that moment.
+    qm::ConvertAction action() {
+        return qm::ConvertAction(qm::ConvertRoles{*this, *this, *this, entryList, *this, runStep,
+                                                  w.conversionProcess.Environment, w.State, *this},
+                                 profile, w.ToolFolder);
+    }
+
+    qm::CancelRoles cancelRoles() {
+        return qm::CancelRoles{w.State, *this, *this, *this, runStep.Processes(), *this};
+    }
+
+    // Log
+    void append(const std::string& line) override { w.AppendLog(Q(line)); }
+    void showPending() override { w.Memo1->flush(); }
+    // MessageBox
+    void showError(const std::string& text) override { qm::ShowError(&w, Q(text)); }
+    // ProgressBar
+    int position() const override { return w.progress->position(); }
+    void setPosition(int position) override { w.progress->setPosition(position); }
+    // ProgressAnimation
+    void start() override { w.progressTimer->start(); }
+    void stop() override { w.progressTimer->stop(); }
+    void reset() override { w.progress->setPosition(0); }
+    // StatusLine
+    void setText(const std::string& text) override { w.JvStatusBar1->setText(Q(text)); }
+    // ConvertButtons
+    void setConvertEnabled(bool enabled) override { w.JvTransparentButton24->setEnabled(enabled); }
+    void setCancelCaptionRed(bool red) override {
+        w.JvTransparentButton26->setCaptionColor(red ? QColor(Qt::red) : QColor(Qt::black));
+    }
+    void setCancelEnabled(bool enabled) override { w.JvTransparentButton26->setEnabled(enabled); }
+    // WaitDialog
+    void show() override {
+        if (w.formTerminate_) w.formTerminate_->show();
+    }
+    // ConversionSettings: main window
+    std::string edtStart() const override { return S(w.edtStart->text()); }
+    std::string edtEnd() const override { return S(w.edtEnd->text()); }
+    bool chkComplex() const override { return w.chkComplex->isChecked(); }
+    bool chkFrames() const override { return w.chkFrames->isChecked(); }
+    bool chkImages() const override { return w.chkImages->isChecked(); }
+    bool chkHidden() const override { return w.chkHidden->isChecked(); }
+    bool chkPdfLinks() const override { return w.chkPdfLinks->isChecked(); }
+    bool chkMerge() const override { return w.chkMerge->isChecked(); }
+    bool chkZoom() const override { return w.chkZoom->isChecked(); }
+    std::string edtZoom() const override { return S(w.edtZoom->text()); }
+    bool chkEnc() const override { return w.chkEnc->isChecked(); }
+    std::string edtEnc() const override { return S(w.edtEnc->text()); }
+    bool chkXML() const override { return w.chkXML->isChecked(); }
+    bool chkGSDevice() const override { return w.chkGSDevice->isChecked(); }
+    std::string edtGSDevice() const override { return S(w.edtGSDevice->text()); }
+    bool chkOutPath() const override { return w.chkOutPath->isChecked(); }
+    std::string edtOutDir() const override { return S(w.edtOutDir->text()); }
+    bool chkSubDirs() const override { return w.chkSubDirs->isChecked(); }
+    bool chkNewFolder() const override { return w.chkNewFolder->isChecked(); }
+    bool chkSelected() const override { return w.chkSelected->isChecked(); }
+    void setEdtOutDir(const std::string& text) override { w.edtOutDir->setText(Q(text)); }
+    // ConversionSettings: options dialog
+    bool chkOwnerPWD() const override { return o() && o()->chkOwnerPWD->isChecked(); }
+    std::string edtOwner() const override { return o() ? S(o()->edtOwner->text()) : std::string(); }
+    bool chkUser() const override { return o() && o()->chkUser->isChecked(); }
+    std::string edtUser() const override { return o() ? S(o()->edtUser->text()) : std::string(); }
+    bool chkGS() const override { return o() && o()->chkGS->isChecked(); }
+    std::string edtGS() const override { return o() ? S(o()->edtGS->text()) : std::string(); }
+    bool chkPDFto() const override { return o() && o()->chkPDFto->isChecked(); }
+    std::string edtPDFto() const override { return o() ? S(o()->edtPDFto->text()) : std::string(); }
+
+    // MainWindowActions
+    void ShowDialog(qm::MainWindowDialog dialog) override {
+        switch (dialog) {
+            case qm::MainWindowDialog::SelectFiles:
+                ::ShowDialog(w.frmSelectFiles_, &w);
+                break;
+            case qm::MainWindowDialog::Options:
+                ::ShowDialog(w.frmOptions_, &w);
+                break;
+            case qm::MainWindowDialog::Info:
+                ::ShowDialog(w.frmInfo_, &w);
+                break;
+        }
+    }
+    void ShowLogPanel(bool log) override { (log ? w.pnlLog : w.pnlSettings)->raise(); }
+    void OpenDocument(const std::string& path) override {
+        QDesktopServices::openUrl(QUrl::fromLocalFile(Q(path)));
+    }
+    void RunReportingErrors(const std::function<void()>& handler) override {
+        qm::RunReportingErrors(&w, handler);
+    }
+    void SaveSettings() override {
+        if (w.JvFormStorage1) w.JvFormStorage1->closeAccepted();
+    }
+    void HideWindow() override { w.hide(); }
+    void EndProgram() override {
+        // Closing the main window is final, whatever other window is open. Not QApplication::quit(): that
+        // closes the windows one by one in no set order, stops at the first that refuses (the wait dialog
+        // refuses every close), and then does not quit while a dialog it did not reach is still on screen.
+        // Outside the event loop, where a test drives the window, there is nothing to end.
+        if (QThread::currentThread()->loopLevel() > 0) QCoreApplication::exit(0);
+    }
+
+    const OptionsDialog* o() const { return w.frmOptions_; }
+};
+
+MainWindow::MainWindow(qm::UiThread& ui, std::shared_ptr<qm::KeyStore> keys,
+                       std::shared_ptr<qm::SecretStore> secrets, std::string toolFolder)
+    : conversionProcess(ui), consoleRunner(ui) {
+    ToolFolder = toolFolder.empty() ? qm::ToolFolder(qm::HostProfile(), qm::OwnExecutablePath())
+                                    : std::move(toolFolder);
+    BuildLayout();
+    engine_ = std::make_unique<Engine>(*this, ui);
+    Wire();
+    FormCreate();
+    JvAppRegistryStorage1 = std::move(keys);
+    JvFormStorage1 = std::make_unique<QtSettingsStore>(
+        this, qm::MainWindowLayout(), JvAppRegistryStorage1, std::move(secrets),
+        [this](const std::string& text) { qm::ShowError(this, Q(text)); }, true);
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::setDialogs(AddEntryDialog* selectFiles, OptionsDialog* options, InfoDialog* info,
+                            WaitWindow* terminate) {
+    frmSelectFiles_ = selectFiles;
+    if (selectFiles) selectFiles->setEntryList(ListBox1);
+    frmOptions_ = options;
+    frmInfo_ = info;
+    formTerminate_ = terminate;
+}
+
+void MainWindow::BuildLayout() {
+    const qm::WindowLayout& layout = qm::LayoutOf(qm::FormId::mainWindow);
+    LayoutBuilder build(this, layout);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setFixedSize(layout.clientWidth, layout.clientHeight);
+    move(270, 209);
+    setFont(qm::DialogFont());
+    setAcceptDrops(true);
+
+    Panel2 = MakePanel(build, "Panel2");
+    Image1 = build.make<qm::TransparentImage>("Image1");
+    // The banner has no transparent colour: every click on it counts.
+    Image1->setTransparentColor(QColor());
+    Image1->setPicture(build.picture("Image1"));
+    Image1->setCursor(Qt::PointingHandCursor);
+    JvImage1 = build.make<qm::TransparentImage>("JvImage1");
+    JvImage1->setPicture(build.picture("JvImage1"));
+    JvStatusBar1 = build.make<qm::StatusBar>("JvStatusBar1");
+    Panel6 = MakePanel(build, "Panel6");
+    Panel1 = MakePanel(build, "Panel1");
+    Panel1->setAutoFillBackground(false);
+    // Everything in the work area writes its text in the highlight colour; the buttons paint their own.
+    QPalette work = Panel1->palette();
+    work.setColor(QPalette::WindowText, work.color(QPalette::Highlight));
+    work.setColor(QPalette::Text, work.color(QPalette::Highlight));
+    Panel1->setPalette(work);
+
+    Panel7 = MakePanel(build, "Panel7");
+    Panel3 = MakePanel(build, "Panel3");
+    Label1 = build.make<qm::CaptionLabel>("Label1");
+    ListBox1 = build.make<QListWidget>("ListBox1");
+    ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
+    ListBox1->setUniformItemSizes(true);
+    ListBox1->setItemDelegate(new LineHeightDelegate(13, ListBox1));
+    Panel4 = MakePanel(build, "Panel4");
+    using Button = qm::TransparentButton;
+    JvTransparentButton21 = build.make<Button>("JvTransparentButton21");
+    JvTransparentButton22 = build.make<Button>("JvTransparentButton22");
+    JvTransparentButton23 = build.make<Button>("JvTransparentButton23");
+    JvTransparentButton26 = build.make<Button>("JvTransparentButton26");
+    JvTransparentButton24 = build.make<Button>("JvTransparentButton24");
+    JvTransparentButton24->setKeepsColorOnHover(true);
+    Panel8 = MakePanel(build, "Panel8");
+
+    pnlSettings = MakePanel(build, "pnlSettings");
+    progress = build.make<qm::GradientProgressBar>("progress");
+    progress->setRange(0, 100);
+    Label3 = build.make<QLabel>("Label3");
+    edtStart = build.make<QLineEdit>("edtStart");
+    Label4 = build.make<QLabel>("Label4");
+    edtEnd = build.make<QLineEdit>("edtEnd");
+    chkComplex = build.make<QCheckBox>("chkComplex");
+    chkFrames = build.make<QCheckBox>("chkFrames");
+    chkImages = build.make<QCheckBox>("chkImages");
+    chkHidden = build.make<QCheckBox>("chkHidden");
+    chkSubDirs = build.make<QCheckBox>("chkSubDirs");
+    chkPdfLinks = build.make<QCheckBox>("chkPdfLinks");
+    chkMerge = build.make<QCheckBox>("chkMerge");
+    chkZoom = build.make<QCheckBox>("chkZoom");
+    edtZoom = build.make<QLineEdit>("edtZoom");
+    chkXML = build.make<QCheckBox>("chkXML");
+    chkSelected = build.make<QCheckBox>("chkSelected");
+    chkEnc = build.make<QCheckBox>("chkEnc");
+    edtEnc = build.make<QLineEdit>("edtEnc");
+    chkGSDevice = build.make<QCheckBox>("chkGSDevice");
+    edtGSDevice = build.make<QLineEdit>("edtGSDevice");
+    chkOutPath = build.make<QCheckBox>("chkOutPath");
+    edtOutDir = build.make<qm::DirectoryEdit>("edtOutDir");
+    chkNewFolder = build.make<QCheckBox>("chkNewFolder");
+    chkNewFolder->setEnabled(false);
+    JvTransparentButton25 = build.make<Button>("JvTransparentButton25");
+    btnShowLog = build.make<Button>("btnShowLog");
+    btnHelp = build.make<Button>("btnHelp");
+
+    pnlLog = MakePanel(build, "pnlLog");
+    Memo1 = build.make<qm::LogMemo>("Memo1");
+    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // The log stays editable, but Tab moves on: a keyboard user is never caught in it.
+    Memo1->setTabChangesFocus(true);
+    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo1->setFrameShape(QFrame::StyledPanel);
+    Memo1->setFrameShadow(QFrame::Sunken);
+    btnHideLog = build.make<Button>("btnHideLog");
+    build.finish();
+    // Alt and a letter press the button the windows' rule names: "&Hilfe" leaves its H to "&Hinzufügen".
+    for (Button* button : findChildren<Button*>()) {
+        const std::optional<char32_t> letter = qm::UnderlinedLetter(S(button->text()));
+        button->setTakesAltLetter(letter && qm::FlatButtonForAltLetter(qm::FormId::mainWindow, *letter) ==
+                                                S(button->objectName()));
+    }
+
+    // Drops on this window follow its own rule, and edtOutDir's: the text fields, the list and the log
+    // would otherwise take them as text.
+    for (QWidget* child : findChildren<QWidget*>()) {
+        if (child != edtOutDir && !edtOutDir->isAncestorOf(child)) child->setAcceptDrops(false);
+    }
+
+    progressTimer = new QTimer(this);
+    progressTimer->setObjectName("progressTimer");
+    progressTimer->setInterval(1000);
+    pipePollTimer = new QTimer(this);
+    pipePollTimer->setObjectName("pipePollTimer");
+    pipePollTimer->setInterval(10);
+}
+
+void MainWindow::Wire() {
+    auto guarded = [this](void (MainWindow::*handler)()) {
+        return [this, handler] { qm::RunReportingErrors(this, [this, handler] { (this->*handler)(); }); };
+    };
+    connect(JvTransparentButton21, &qm::TransparentButton::clicked, this,
+            guarded(&MainWindow::JvTransparentButton21Click));
+    connect(JvTransparentButton22, &qm::TransparentButton::clicked, this,
+            guarded(&MainWindow::JvTransparentButton22Click));
+    connect(JvTransparentButton23, &qm::TransparentButton::clicked, this,
+            guarded(&MainWindow::JvTransparentButton23Click));
+    // The Convert handler reports its own errors: a close may wait for it to return.
+    connect(JvTransparentButton24, &qm::TransparentButton::clicked, this,
+            &MainWindow::JvTransparentButton24Click);
+    connect(JvTransparentButton25, &qm::TransparentButton::clicked, this,
+            guarded(&MainWindow::JvTransparentButton25Click));
+    connect(JvTransparentButton26, &qm::TransparentButton::clicked, this,
+            guarded(&MainWindow::JvTransparentButton26Click));
+    connect(btnShowLog, &qm::TransparentButton::clicked, this, guarded(&MainWindow::btnShowLogClick));
+    connect(btnHideLog, &qm::TransparentButton::clicked, this, guarded(&MainWindow::btnHideLogClick));
+    connect(btnHelp, &qm::TransparentButton::clicked, this, guarded(&MainWindow::btnHelpClick));
+    connect(Image1, &qm::TransparentImage::clicked, this, guarded(&MainWindow::Image1Click));
+    // Every change of state, by a click or by a restore, runs the enabling rule.
+    connect(chkZoom, &QCheckBox::toggled, this, guarded(&MainWindow::chkZoomClick));
+    connect(chkEnc, &QCheckBox::toggled, this, guarded(&MainWindow::chkEncClick));
+    connect(chkOutPath, &QCheckBox::toggled, this, guarded(&MainWindow::chkOutPathClick));
+    connect(chkGSDevice, &QCheckBox::toggled, this, guarded(&MainWindow::chkGSDeviceClick));
+    connect(progressTimer, &QTimer::timeout, this, guarded(&MainWindow::ProgressTimerTick));
+    connect(pipePollTimer, &QTimer::timeout, this, guarded(&MainWindow::PollRedirectPipe));
+    ListBox1->installEventFilter(this);
+
+    consoleRunner.OnOutputText = [this](qm::ConsoleRunner& sender, const std::string& st) {
+        RunnerOutputLine(sender, st);
+    };
+    consoleRunner.OnErrorText = [this](qm::ConsoleRunner& sender, const std::string& st) {
+        RunnerErrorLine(sender, st);
+    };
+    consoleRunner.OnTerminate = [this](qm::ConsoleRunner& sender) { RunnerEnded(sender); };
+    consoleCommand.OnNewLine = [this](qm::ConsoleCommand& sender, const std::string& line) {
+        ConsoleCommandLine(sender, line);
+    };
+    consoleCommand.OnTerminated = [this](qm::ConsoleCommand& sender) { ConsoleCommandEnded(sender); };
+}
+
+void MainWindow::FormCreate() {
+    ApplyLayoutColours(this, qm::LayoutOf(qm::FormId::mainWindow));
+    // Registering as a drop target is setAcceptDrops in the layout.
+    InitControls();
+    pnlSettings->raise();
+}
+
+void MainWindow::InitControls() {
+    engine_->logic.InitControls();
+}
+
+void MainWindow::chkZoomClick() {
+    InitControls();
+}
+void MainWindow::chkEncClick() {
+    InitControls();
+}
+void MainWindow::chkOutPathClick() {
+    InitControls();
+}
+void MainWindow::chkGSDeviceClick() {
+    InitControls();
+}
+
+void MainWindow::AppendEntry(const QString& entry) {
+    ListBox1->addItem(entry);
+}
+
+void MainWindow::AppendLog(const QString& line) {
+    Memo1->appendLine(line);
+}
+
+bool MainWindow::ProcessesReady() const {
+    return engine_->runStep.AllReady();
+}
+
+void MainWindow::JvTransparentButton21Click() {
+    engine_->logic.JvTransparentButton21Click();
+}
+
+void MainWindow::JvTransparentButton22Click() {
+    engine_->logic.JvTransparentButton22Click();
+}
+
+void MainWindow::ListBox1KeyDown(int key) {
+    engine_->logic.ListBox1KeyDown(key == Qt::Key_Delete ? qm::kVkDelete : key);
+}
+
+void MainWindow::JvTransparentButton23Click() {
+    engine_->logic.JvTransparentButton23Click();
+}
+
+void MainWindow::JvTransparentButton24Click() {
+    Engine& engine = *engine_;
+    engine.logic.JvTransparentButton24Click([&engine] { engine.action().Press(); });
+}
+
+void MainWindow::JvTransparentButton25Click() {
+    engine_->logic.JvTransparentButton25Click();
+}
+
+void MainWindow::JvTransparentButton26Click() {
+    engine_->logic.CancelClicked(engine_->cancelRoles());
+}
+
+void MainWindow::btnShowLogClick() {
+    engine_->logic.btnShowLogClick();
+}
+
+void MainWindow::btnHideLogClick() {
+    engine_->logic.btnHideLogClick();
+}
+
+void MainWindow::btnHelpClick() {
+    engine_->logic.btnHelpClick(ToolFolder);
+}
+
+void MainWindow::OpenUrl(const QString& path) {
+    engine_->logic.OpenUrl(S(path));
+}
+
+void MainWindow::Image1Click() {
+    engine_->logic.Image1Click();
+}
+
+void MainWindow::ProgressTimerTick() {
+    engine_->logic.ProgressTimerTick();
+}
+
+void MainWindow::PollRedirectPipe() {
+    if (!RedirProcess) return;
+    engine_->logic.PollRedirectPipe(qm::IsProcessRunning(*RedirProcess), [this] {
+        std::string text;
+        qm::ReadPipeText(*RedirProcess, 0, text);
+        return text;
+    });
+}
+
+void MainWindow::WMDropFiles(const QStringList& paths) {
+    std::vector<std::string> dropped;
+    for (const QString& path : paths) dropped.push_back(S(path));
+    engine_->logic.WMDropFiles(dropped);
+}
+
+void MainWindow::ExecApp(const std::string& commandLine) {
+    consoleRunner.Run("", commandLine, "");
+}
+
+void MainWindow::RunnerOutputLine(qm::ConsoleRunner&, const std::string& st) {
+    engine_->logic.RunnerLine(st);
+}
+
+void MainWindow::RunnerErrorLine(qm::ConsoleRunner&, const std::string& st) {
+    engine_->logic.RunnerLine(st);
+}
+
+void MainWindow::RunnerEnded(qm::ConsoleRunner&) {
+    engine_->logic.RunnerEnded();
+}
+
+void MainWindow::ConsoleCommandLine(qm::ConsoleCommand&, const std::string& NewLine) {
+    engine_->logic.RunnerLine(NewLine);
+}
+
+void MainWindow::ConsoleCommandEnded(qm::ConsoleCommand&) {
+    engine_->logic.ConsoleCommandEnded();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    if (engine_->logic.CloseRequested(engine_->cancelRoles()))
+        event->accept();
+    else
+        event->ignore();
+}
+
+void MainWindow::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    engine_->logic.FormHidden(!event->spontaneous());
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == ListBox1 && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Delete) {
+            qm::RunReportingErrors(this, [this, key] { ListBox1KeyDown(key->key()); });
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void MainWindow::dragMoveEvent(QDragMoveEvent* event) {
+    if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+    QStringList paths;
+    for (const QUrl& url : event->mimeData()->urls()) paths << url.toLocalFile();
+    event->acceptProposedAction();
+    qm::RunReportingErrors(this, [this, &paths] { WMDropFiles(paths); });
+}

@@ -1,0 +1,182 @@
+#pragma once
+// The main window: the list of entries, the main settings, the two conversion buttons, the log and the
+// status line; it owns the conversion engine, the process component and the redirecting runner.
+
+#include <QWidget>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "conversion/conversion_state.h"
+#include "platform/conversion_process.h"
+#include "redirect/console_command.h"
+#include "redirect/console_runner.h"
+#include "redirect/pipe_reader.h"
+
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QTimer;
+class AddEntryDialog;
+class OptionsDialog;
+class InfoDialog;
+class WaitWindow;
+class QtSettingsStore;
+
+namespace qm {
+class DirectoryEdit;
+class GradientProgressBar;
+class LogMemo;
+class KeyStore;
+class SecretStore;
+class StatusBar;
+class TransparentButton;
+class TransparentImage;
+class UiThread;
+}  // namespace qm
+
+class MainWindow : public QWidget {
+    Q_OBJECT
+
+  public:
+    // The settings store keeps the window's values in `keys` and the passwords in `secrets`. `toolFolder`
+    // is the program's own folder with a trailing separator; empty: found from the program's own file.
+    MainWindow(qm::UiThread& ui, std::shared_ptr<qm::KeyStore> keys, std::shared_ptr<qm::SecretStore> secrets,
+               std::string toolFolder = {});
+    ~MainWindow() override;
+
+    // The dialogs are created after the main window; it shows them and reads the options dialog.
+    void setDialogs(AddEntryDialog* selectFiles, OptionsDialog* options, InfoDialog* info,
+                    WaitWindow* terminate);
+
+    // Banner band and overlay.
+    QFrame* Panel2;
+    qm::TransparentImage* Image1;
+    qm::TransparentImage* JvImage1;
+    qm::StatusBar* JvStatusBar1;
+    QFrame* Panel6;
+    QFrame* Panel1;
+    // List area.
+    QFrame* Panel7;
+    QFrame* Panel3;
+    QLabel* Label1;
+    QListWidget* ListBox1;
+    QFrame* Panel4;
+    qm::TransparentButton* JvTransparentButton21;  // "&Hinzufügen"
+    qm::TransparentButton* JvTransparentButton22;  // "&Löschen"
+    qm::TransparentButton* JvTransparentButton23;  // "&Alle löschen"
+    qm::TransparentButton* JvTransparentButton26;  // "A&bbrechen"
+    qm::TransparentButton* JvTransparentButton24;  // "&Konvertieren"
+    QFrame* Panel8;
+    // Settings panel.
+    QFrame* pnlSettings;
+    qm::GradientProgressBar* progress;
+    QLabel* Label3;
+    QLineEdit* edtStart;
+    QLabel* Label4;
+    QLineEdit* edtEnd;
+    QCheckBox* chkComplex;
+    QCheckBox* chkFrames;
+    QCheckBox* chkImages;
+    QCheckBox* chkHidden;
+    QCheckBox* chkSubDirs;
+    QCheckBox* chkPdfLinks;
+    QCheckBox* chkMerge;
+    QCheckBox* chkZoom;
+    QLineEdit* edtZoom;
+    QCheckBox* chkXML;
+    QCheckBox* chkSelected;
+    QCheckBox* chkEnc;
+    QLineEdit* edtEnc;
+    QCheckBox* chkGSDevice;
+    QLineEdit* edtGSDevice;
+    QCheckBox* chkOutPath;
+    qm::DirectoryEdit* edtOutDir;
+    QCheckBox* chkNewFolder;
+    qm::TransparentButton* JvTransparentButton25;  // "&Optionen"
+    qm::TransparentButton* btnShowLog;
+    qm::TransparentButton* btnHelp;
+    // Log panel.
+    QFrame* pnlLog;
+    qm::LogMemo* Memo1;
+    qm::TransparentButton* btnHideLog;
+
+    QTimer* progressTimer;  // progress animation, 1 s
+    QTimer* pipePollTimer;  // pipe poll, 10 ms, never enabled
+
+    qm::ConversionProcess conversionProcess;
+    qm::ConsoleRunner consoleRunner;
+    qm::ConsoleCommand consoleCommand;
+    qm::TRedirProcess* RedirProcess = nullptr;
+
+    // Conversion texts and the cancel flag.
+    qm::ConversionState State;
+
+    // Operations other windows use.
+    void AppendEntry(const QString& entry);
+    void AppendLog(const QString& line);
+    // No process component of the conversion waits for a run (the wait dialog hides then).
+    bool ProcessesReady() const;
+
+  public slots:
+    void FormCreate();
+    void InitControls();
+    void JvTransparentButton21Click();
+    void JvTransparentButton22Click();
+    void JvTransparentButton23Click();
+    void JvTransparentButton24Click();
+    void JvTransparentButton25Click();
+    void JvTransparentButton26Click();
+    void btnShowLogClick();
+    void btnHideLogClick();
+    void btnHelpClick();
+    void Image1Click();
+    void chkZoomClick();
+    void chkEncClick();
+    void chkOutPathClick();
+    void chkGSDeviceClick();
+    void ProgressTimerTick();
+    void PollRedirectPipe();
+
+  public:
+    // Files dropped onto the window, as local paths in the order of the drop.
+    void WMDropFiles(const QStringList& paths);
+    void ListBox1KeyDown(int key);
+    void OpenUrl(const QString& path);
+    void ExecApp(const std::string& commandLine);
+    void RunnerOutputLine(qm::ConsoleRunner& sender, const std::string& st);
+    void RunnerErrorLine(qm::ConsoleRunner& sender, const std::string& st);
+    void RunnerEnded(qm::ConsoleRunner& sender);
+    void ConsoleCommandLine(qm::ConsoleCommand& sender, const std::string& NewLine);
+    void ConsoleCommandEnded(qm::ConsoleCommand& sender);
+
+    // The folder of the program's executable with trailing separator; tests may point it elsewhere.
+    std::string ToolFolder;
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void BuildLayout();
+    void Wire();
+
+    struct Engine;
+    std::unique_ptr<Engine> engine_;
+    AddEntryDialog* frmSelectFiles_ = nullptr;
+    OptionsDialog* frmOptions_ = nullptr;
+    InfoDialog* frmInfo_ = nullptr;
+    WaitWindow* formTerminate_ = nullptr;
+
+  public:
+    // The per-user key that the settings store keeps the window's values in.
+    std::shared_ptr<qm::KeyStore> JvAppRegistryStorage1;
+    // Last, so that it goes first and makes its destroy-time save while the controls still stand.
+    std::unique_ptr<QtSettingsStore> JvFormStorage1;
+};

@@ -1,0 +1,65 @@
+#include "win32/add_entry_dialog.h"
+
+#include "win32/DialogShowing.h"
+#include "win32/Win32Controls.h"
+#include "win32/Win32UiThread.h"
+
+AddEntryDialog::AddEntryDialog(HWND mainWindow)
+    : mainWindow_(mainWindow),
+      window_(qm::BuildWindow(qm::FormId::addEntryDialog, mainWindow)),
+      Label1(window_->control("Label1")),
+      edtFilename(window_->control("edtFilename")),
+      btnOK(window_->control("btnOK")),
+      btnCancel(window_->control("btnCancel")),
+      Button1(window_->control("Button1")),
+      edtFilenameText_(edtFilename),
+      btnOKFocus_(btnOK),
+      // The picker has no file-type filter of its own.
+      picker_(window_->window(), {}),
+      messages_(window_->window()),
+      shown_(window_->window()),
+      logic_({edtFilenameText_, edtFilenameText_, btnOKFocus_, picker_, messages_, shown_}) {
+    HWND window = window_->window();
+    SendMessageW(btnOK, BM_SETSTYLE, BS_DEFPUSHBUTTON, FALSE);
+    qm::SetClickHandler(Button1, [this] { Button1Click(); });
+    qm::SetClickHandler(btnOK, [this] { btnOKClick(); });
+    qm::SetClickHandler(btnCancel, [this] { btnCancelClick(); });
+    qm::SetWindowHook(window, [this, window](UINT message, WPARAM, LPARAM, LRESULT& result) {
+        switch (message) {
+            case DM_GETDEFID:
+                result = DefaultButtonForEnter(window, btnOK);
+                return true;
+            case WM_CLOSE:
+                // The close box, and the close of "&OK" and "&Abbrechen": the dialog hides.
+                ShowWindow(window, SW_HIDE);
+                return true;
+            default:
+                break;
+        }
+        return false;
+    });
+    qm::AddModelessWindow(window);
+    SetFocus(edtFilename);
+}
+
+AddEntryDialog::~AddEntryDialog() {
+    qm::SetWindowHook(window_->window(), nullptr);
+    qm::RemoveModelessWindow(window_->window());
+}
+
+void AddEntryDialog::setEntryList(HWND list) {
+    entries_ = list ? std::make_unique<qm::ListBoxEntries>(list) : nullptr;
+    logic_.setEntryList(entries_.get());
+}
+
+void AddEntryDialog::Button1Click() {
+    logic_.Button1Click();
+}
+
+void AddEntryDialog::btnOKClick() {
+    logic_.btnOKClick();
+}
+
+void AddEntryDialog::btnCancelClick() {
+    logic_.btnCancelClick();
+}

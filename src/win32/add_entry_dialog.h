@@ -1,0 +1,50 @@
+#pragma once
+// The add-entry dialog: one PDF file or folder mask, typed or picked, checked for its form and appended
+// to the main window's entry list.
+
+#include <windows.h>
+#undef MessageBox  // the engine's role of that name
+
+#include <memory>
+
+#include "win32/Win32Adapters.h"
+#include "win32/Win32Window.h"
+#include "window_logic/add_entry_dialog_logic.h"
+
+class AddEntryDialog {
+  public:
+    // Created hidden, owned by `mainWindow`, over which it is first centred.
+    explicit AddEntryDialog(HWND mainWindow);
+    ~AddEntryDialog();
+    AddEntryDialog(const AddEntryDialog&) = delete;
+    AddEntryDialog& operator=(const AddEntryDialog&) = delete;
+
+    // The list an accepted entry is appended to.
+    void setEntryList(HWND list);
+    qm::BuiltWindow& window() { return *window_; }
+    HWND mainWindow() const { return mainWindow_; }
+
+  private:
+    HWND mainWindow_;
+    std::unique_ptr<qm::BuiltWindow> window_;
+
+  public:
+    HWND Label1;
+    HWND edtFilename;
+    HWND btnOK;
+    HWND btnCancel;
+    HWND Button1;
+
+    void Button1Click();
+    void btnOKClick();
+    void btnCancelClick();
+
+  private:
+    qm::EditText edtFilenameText_;
+    qm::ControlFocus btnOKFocus_;
+    qm::OpenFilePicker picker_;
+    qm::ErrorMessageBox messages_;
+    qm::TopLevelWindow shown_;
+    std::unique_ptr<qm::ListBoxEntries> entries_;
+    qm::AddEntryDialogLogic logic_;
+};

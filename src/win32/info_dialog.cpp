@@ -1,0 +1,101 @@
+#include "win32/info_dialog.h"
+
+#include "win32/DialogShowing.h"
+#include "win32/Pictures.h"
+#include "win32/Win32Controls.h"
+#include "win32/Win32UiThread.h"
+#include "window_logic/credits_roll.h"
+
+void InfoDialog::Panel::setActive(bool active) {
+    qm::SetCreditsActive(panel_, active);
+}
+
+InfoDialog::InfoDialog(HWND mainWindow)
+    : window_(qm::BuildWindow(qm::FormId::infoDialog, mainWindow)),
+      Image1(window_->control("Image1")),
+      Image2(window_->control("Image2")),
+      SecretPanel1(window_->control("SecretPanel1")),
+      RxLabel1(window_->control("RxLabel1")),
+      RxLabel6(window_->control("RxLabel6")),
+      RxLabel4(window_->control("RxLabel4")),
+      RxLabel5(window_->control("RxLabel5")),
+      btnOK(window_->control("btnOK")),
+      panel_(SecretPanel1),
+      shown_(window_->window()),
+      logic_(panel_, shown_) {
+    HWND window = window_->window();
+    bigIcon_ = qm::LoadIconPicture("info-icon-32.png");
+    smallIcon_ = qm::LoadIconPicture("info-icon-16.png");
+    SendMessageW(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon_));
+    SendMessageW(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_));
+    qm::SetCreditsLines(SecretPanel1, qm::RollLines());
+    SendMessageW(btnOK, BM_SETSTYLE, BS_DEFPUSHBUTTON, FALSE);
+
+    qm::SetClickHandler(SecretPanel1, [this] { SecretPanel1DblClick(); });
+    qm::SetClickHandler(btnOK, [this] { btnOKClick(); });
+    qm::SetKeyPreview(window, [this](WPARAM key) { FormKeyDown(key); });
+    qm::SetWindowHook(window, [this, window](UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+        switch (message) {
+            case DM_GETDEFID:
+                result = DefaultButtonForEnter(window, btnOK);
+                return true;
+            case WM_CLOSE:
+                qm::RunReportingErrors(window, [this] { FormClose(); });
+                ShowWindow(window, SW_HIDE);
+                return true;
+            case WM_SHOWWINDOW:
+                // Shown by the program, not brought back from a minimise.
+                if (wParam && lParam == 0) qm::RunReportingErrors(window, [this] { FormShow(); });
+                return false;
+            default:
+                return false;
+        }
+    });
+    qm::AddModelessWindow(window);
+    SetFocus(btnOK);
+}
+
+InfoDialog::~InfoDialog() {
+    HWND window = window_->window();
+    qm::SetKeyPreview(window, nullptr);
+    qm::SetWindowHook(window, nullptr);
+    qm::RemoveModelessWindow(window);
+    window_.reset();
+    DestroyIcon(bigIcon_);
+    DestroyIcon(smallIcon_);
+}
+
+void InfoDialog::FormKeyDown(WPARAM key) {
+    const auto held = [](int vk) { return (GetKeyState(vk) & 0x8000) != 0; };
+    qm::ModifierKey pressed = qm::ModifierKey::None;
+    switch (key) {
+        case VK_SHIFT:
+            pressed = qm::ModifierKey::Shift;
+            break;
+        case VK_CONTROL:
+            pressed = qm::ModifierKey::Ctrl;
+            break;
+        case VK_MENU:
+            pressed = qm::ModifierKey::Alt;
+            break;
+        default:
+            break;
+    }
+    logic_.FormKeyDown({.shift = held(VK_SHIFT), .ctrl = held(VK_CONTROL), .alt = held(VK_MENU)}, pressed);
+}
+
+void InfoDialog::SecretPanel1DblClick() {
+    logic_.SecretPanel1DblClick();
+}
+
+void InfoDialog::btnOKClick() {
+    logic_.btnOKClick();
+}
+
+void InfoDialog::FormClose() {
+    logic_.FormClose();
+}
+
+void InfoDialog::FormShow() {
+    logic_.FormShow();
+}

@@ -1,0 +1,505 @@
+#include "win32/main_window.h"
+
+#include <commctrl.h>
+#include <shellapi.h>
+
+#include "conversion/cancel.h"
+#include "conversion/convert_action.h"
+#include "conversion/profile.h"
+#include "conversion/run_step.h"
+#include "conversion/window_roles.h"
+#include "platform/files.h"
+#include "platform/windows_text.h"
+#include "settings/persisted_layout.h"
+#include "win32/DialogShowing.h"
+#include "win32/Pictures.h"
+#include "win32/Win32Controls.h"
+#include "win32/Win32UiThread.h"
+#include "win32/add_entry_dialog.h"
+#include "win32/info_dialog.h"
+#include "win32/options_dialog.h"
+#include "win32/wait_dialog.h"
+#include "window_logic/main_window_logic.h"
+#include "window_logic/options_dialog_logic.h"
+
+namespace {
+
+constexpr UINT_PTR kListBoxHook = 1;
+constexpr int kListLineHeight = 13;
+// While the log panel is in front, this much of the settings panel's top stays in view (its progress bar).
+constexpr int kSettingsShownAboveLog = 16;
+
+bool Checked(HWND box) {
+    return qm::CheckBoxButton(box).checked();
+}
+
+std::string TextOf(HWND field) {
+    return qm::EditText(field).text();
+}
+
+void AddStyle(HWND control, LONG_PTR bits) {
+    SetWindowLongPtrW(control, GWL_STYLE, GetWindowLongPtrW(control, GWL_STYLE) | bits);
+}
+
+}  // namespace
+
+// The conversion engine on this window's controls.
+struct MainWindow::Engine : qm::ProgressAnimation,
+                            qm::WaitDialog,
+                            qm::ConversionSettings,
+                            qm::MainWindowActions {
+    Engine(MainWindow& window, qm::UiThread& ui)
+        : w(window), profile(qm::HostProfile()), runStep(w.conversionProcess, ui, buttons, profile) {
+        runStep.setJobs([this] { return o() ? o()->Jobs() : qm::kJobsAtFirst; });
+    }
+
+    MainWindow& w;
+    const qm::Profile& profile;
+    qm::FlatConvertButtons buttons{w.JvTransparentButton24, w.JvTransparentButton26};
+    qm::ScriptRunStep runStep;
+    qm::MemoLog log{w.Memo1};
+    qm::ErrorMessageBox messages{w.Handle()};
+    qm::GradientProgress bar{w.progress};
+    qm::StatusBarLine status{w.JvStatusBar1};
+    qm::CheckBoxButton zoomBox{w.chkZoom}, encBox{w.chkEnc}, outPathBox{w.chkOutPath},
+        gsDeviceBox{w.chkGSDevice}, newFolderBox{w.chkNewFolder};
+    qm::EditText zoomField{w.edtZoom}, encField{w.edtEnc}, outDirField{w.edtOutDir},
+        gsDeviceField{w.edtGSDevice};
+    qm::ListBoxEntries entryList{w.ListBox1};
+    qm::MainWindowLogic logic{qm::MainWindowControls{entryList, log, status, buttons, bar, *w.pipePollTimer,
+                                                     zoomBox, zoomField, encBox, encField, outPathBox,
+                                                     outDirField, gsDeviceBox, gsDeviceField, newFolderBox},
+                              *this};
+
+    // Made at each press, so that it sees the tool folder of that moment.
+    qm::ConvertAction action() {
+        return qm::ConvertAction(qm::ConvertRoles{*this, log, messages, entryList, *this, runStep,
+                                                  w.conversionProcess.Environment, w.State, status},
+                                 profile, w.ToolFolder);
+    }
+
+    qm::CancelRoles cancelRoles() {
+        return qm::CancelRoles{w.State, status, *this, buttons, runStep.Processes(), *this};
+    }
+
+    // ProgressAnimation
+    void start() override { w.progressTimer->start(); }
+    void stop() override { w.progressTimer->stop(); }
+    void reset() override { bar.setPosition(0); }
+    // WaitDialog
+    void show() override {
+        if (w.formTerminate_) w.formTerminate_->show();
+    }
+    // ConversionSettings: main window
+    std::string edtStart() const override { return TextOf(w.edtStart); }
+    std::string edtEnd() const override { return TextOf(w.edtEnd); }
+    bool chkComplex() const override { return Checked(w.chkComplex); }
+    bool chkFrames() const override { return Checked(w.chkFrames); }
+    bool chkImages() const override { return Checked(w.chkImages); }
+    bool chkHidden() const override { return Checked(w.chkHidden); }
+    bool chkPdfLinks() const override { return Checked(w.chkPdfLinks); }
+    bool chkMerge() const override { return Checked(w.chkMerge); }
+    bool chkZoom() const override { return Checked(w.chkZoom); }
+    std::string edtZoom() const override { return TextOf(w.edtZoom); }
+    bool chkEnc() const override { return Checked(w.chkEnc); }
+    std::string edtEnc() const override { return TextOf(w.edtEnc); }
+    bool chkXML() const override { return Checked(w.chkXML); }
+    bool chkGSDevice() const override { return Checked(w.chkGSDevice); }
+    std::string edtGSDevice() const override { return TextOf(w.edtGSDevice); }
+    bool chkOutPath() const override { return Checked(w.chkOutPath); }
+    std::string edtOutDir() const override { return TextOf(w.edtOutDir); }
+    bool chkSubDirs() const override { return Checked(w.chkSubDirs); }
+    bool chkNewFolder() const override { return Checked(w.chkNewFolder); }
+    bool chkSelected() const override { return Checked(w.chkSelected); }
+    void setEdtOutDir(const std::string& text) override { qm::EditText(w.edtOutDir).setText(text); }
+    // ConversionSettings: options dialog
+    bool chkOwnerPWD() const override { return o() && Checked(o()->chkOwnerPWD); }
+    std::string edtOwner() const override { return o() ? TextOf(o()->edtOwner) : std::string(); }
+    bool chkUser() const override { return o() && Checked(o()->chkUser); }
+    std::string edtUser() const override { return o() ? TextOf(o()->edtUser) : std::string(); }
+    bool chkGS() const override { return o() && Checked(o()->chkGS); }
+    std::string edtGS() const override { return o() ? TextOf(o()->edtGS) : std::string(); }
+    bool chkPDFto() const override { return o() && Checked(o()->chkPDFto); }
+    std::string edtPDFto() const override { return o() ? TextOf(o()->edtPDFto) : std::string(); }
+
+    // MainWindowActions
+    void ShowDialog(qm::MainWindowDialog dialog) override {
+        switch (dialog) {
+            case qm::MainWindowDialog::SelectFiles:
+                if (w.frmSelectFiles_) ::ShowDialog(&w.frmSelectFiles_->window(), w.Handle());
+                break;
+            case qm::MainWindowDialog::Options:
+                if (w.frmOptions_) ::ShowDialog(&w.frmOptions_->window(), w.Handle());
+                break;
+            case qm::MainWindowDialog::Info:
+                if (w.frmInfo_) ::ShowDialog(&w.frmInfo_->window(), w.Handle());
+                break;
+        }
+    }
+    void ShowLogPanel(bool log) override { w.ShowLogPanel(log); }
+    void OpenDocument(const std::string& path) override {
+        // Verb "open", shown as it is (5), no owner, parameters or folder; the result is not looked at.
+        ShellExecuteW(nullptr, L"open", qm::Wide(path).c_str(), nullptr, nullptr, SW_SHOW);
+    }
+    void RunReportingErrors(const std::function<void()>& handler) override {
+        qm::RunReportingErrors(w.Handle(), handler);
+    }
+    void SaveSettings() override {
+        if (w.JvFormStorage1) w.JvFormStorage1->closeAccepted();
+    }
+    void HideWindow() override { ShowWindow(w.Handle(), SW_HIDE); }
+    void EndProgram() override { PostQuitMessage(0); }
+
+    const OptionsDialog* o() const { return w.frmOptions_; }
+};
+
+MainWindow::MainWindow(qm::UiThread& ui, std::shared_ptr<qm::KeyStore> keys,
+                       std::shared_ptr<qm::SecretStore> secrets, std::string toolFolder)
+    : window_(qm::BuildWindow(qm::FormId::mainWindow)), conversionProcess(ui), consoleRunner(ui) {
+    ToolFolder = toolFolder.empty() ? qm::ToolFolder(qm::HostProfile(), qm::OwnExecutablePath())
+                                    : std::move(toolFolder);
+    const qm::BuiltWindow& w = *window_;
+    for (auto [member, name] : std::initializer_list<std::pair<HWND*, const char*>>{
+             {&Panel2, "Panel2"},
+             {&Image1, "Image1"},
+             {&JvImage1, "JvImage1"},
+             {&JvStatusBar1, "JvStatusBar1"},
+             {&Panel6, "Panel6"},
+             {&Panel1, "Panel1"},
+             {&Panel7, "Panel7"},
+             {&Panel3, "Panel3"},
+             {&Label1, "Label1"},
+             {&ListBox1, "ListBox1"},
+             {&Panel4, "Panel4"},
+             {&JvTransparentButton21, "JvTransparentButton21"},
+             {&JvTransparentButton22, "JvTransparentButton22"},
+             {&JvTransparentButton23, "JvTransparentButton23"},
+             {&JvTransparentButton26, "JvTransparentButton26"},
+             {&JvTransparentButton24, "JvTransparentButton24"},
+             {&Panel8, "Panel8"},
+             {&pnlSettings, "pnlSettings"},
+             {&progress, "progress"},
+             {&Label3, "Label3"},
+             {&edtStart, "edtStart"},
+             {&Label4, "Label4"},
+             {&edtEnd, "edtEnd"},
+             {&chkComplex, "chkComplex"},
+             {&chkFrames, "chkFrames"},
+             {&chkImages, "chkImages"},
+             {&chkHidden, "chkHidden"},
+             {&chkSubDirs, "chkSubDirs"},
+             {&chkPdfLinks, "chkPdfLinks"},
+             {&chkMerge, "chkMerge"},
+             {&chkZoom, "chkZoom"},
+             {&edtZoom, "edtZoom"},
+             {&chkXML, "chkXML"},
+             {&chkSelected, "chkSelected"},
+             {&chkEnc, "chkEnc"},
+             {&edtEnc, "edtEnc"},
+             {&chkGSDevice, "chkGSDevice"},
+             {&edtGSDevice, "edtGSDevice"},
+             {&chkOutPath, "chkOutPath"},
+             {&edtOutDir, "edtOutDir"},
+             {&chkNewFolder, "chkNewFolder"},
+             {&JvTransparentButton25, "JvTransparentButton25"},
+             {&btnShowLog, "btnShowLog"},
+             {&btnHelp, "btnHelp"},
+             {&pnlLog, "pnlLog"},
+             {&Memo1, "Memo1"},
+             {&btnHideLog, "btnHideLog"},
+         })
+        *member = w.control(name);
+
+    // The banner counts every click on it; "&Konvertieren" stays red under the mouse.
+    AddStyle(Image1, qm::kClickable);
+    AddStyle(JvTransparentButton24, qm::kKeepsCaptionColour);
+    SendMessageW(ListBox1, LB_SETITEMHEIGHT, 0, MulDiv(kListLineHeight, qm::SystemDpi(), 96));
+    // The log grows for the whole run: no limit but the system's.
+    SendMessageW(Memo1, EM_SETLIMITTEXT, 0, 0);
+    // The output folder comes from its picker, a drop or the store, not from typing.
+    SendMessageW(qm::FieldEdit(edtOutDir), EM_SETREADONLY, TRUE, 0);
+    EnableWindow(chkNewFolder, FALSE);
+    bigIcon_ = qm::LoadIconPicture("icon-32.png");
+    smallIcon_ = qm::LoadIconPicture("icon-16.png");
+    SendMessageW(Handle(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon_));
+    SendMessageW(Handle(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_));
+    SetWindowPos(Handle(), nullptr, 270, 209, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+
+    progressTimer = std::make_unique<qm::WindowTimer>(1000, [this] { ProgressTimerTick(); });
+    pipePollTimer = std::make_unique<qm::WindowTimer>(10, [this] { PollRedirectPipe(); });
+    engine_ = std::make_unique<Engine>(*this, ui);
+    Wire();
+    FormCreate();
+    JvAppRegistryStorage1 = std::move(keys);
+    JvFormStorage1 = std::make_unique<qm::Win32SettingsStore>(
+        *window_, qm::MainWindowLayout(), JvAppRegistryStorage1, std::move(secrets),
+        [this](const std::string& text) { qm::ShowErrorMessage(Handle(), text); }, true);
+}
+
+MainWindow::~MainWindow() {
+    JvFormStorage1.reset();
+    HWND window = Handle();
+    qm::SetWindowHook(window, nullptr);
+    RemoveWindowSubclass(ListBox1, ListBoxProcedure, kListBoxHook);
+    qm::RemoveModelessWindow(window);
+    // The engine's roles stand on the controls: it goes before the window does.
+    engine_.reset();
+    window_.reset();
+    DestroyIcon(bigIcon_);
+    DestroyIcon(smallIcon_);
+}
+
+void MainWindow::setDialogs(AddEntryDialog* selectFiles, OptionsDialog* options, InfoDialog* info,
+                            WaitWindow* terminate) {
+    frmSelectFiles_ = selectFiles;
+    if (selectFiles) selectFiles->setEntryList(ListBox1);
+    frmOptions_ = options;
+    frmInfo_ = info;
+    formTerminate_ = terminate;
+}
+
+void MainWindow::Show() {
+    ShowWindow(Handle(), SW_SHOW);
+    UpdateWindow(Handle());
+}
+
+void MainWindow::Wire() {
+    auto click = [](HWND control, std::function<void()> handler) { qm::SetClickHandler(control, handler); };
+    click(JvTransparentButton21, [this] { JvTransparentButton21Click(); });
+    click(JvTransparentButton22, [this] { JvTransparentButton22Click(); });
+    click(JvTransparentButton23, [this] { JvTransparentButton23Click(); });
+    // The Convert handler reports its own errors: a close may wait for it to return.
+    click(JvTransparentButton24, [this] { JvTransparentButton24Click(); });
+    click(JvTransparentButton25, [this] { JvTransparentButton25Click(); });
+    click(JvTransparentButton26, [this] { JvTransparentButton26Click(); });
+    click(btnShowLog, [this] { btnShowLogClick(); });
+    click(btnHideLog, [this] { btnHideLogClick(); });
+    click(btnHelp, [this] { btnHelpClick(); });
+    click(Image1, [this] { Image1Click(); });
+    // Every change of state, by a click or by a restore, runs the enabling rule.
+    click(chkZoom, [this] { chkZoomClick(); });
+    click(chkEnc, [this] { chkEncClick(); });
+    click(chkOutPath, [this] { chkOutPathClick(); });
+    click(chkGSDevice, [this] { chkGSDeviceClick(); });
+    SetWindowSubclass(ListBox1, ListBoxProcedure, kListBoxHook, reinterpret_cast<DWORD_PTR>(this));
+    qm::SetWindowHook(Handle(), [this](UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+        return Message(message, wParam, lParam, result);
+    });
+    qm::AddModelessWindow(Handle());
+
+    consoleRunner.OnOutputText = [this](qm::ConsoleRunner& sender, const std::string& st) {
+        RunnerOutputLine(sender, st);
+    };
+    consoleRunner.OnErrorText = [this](qm::ConsoleRunner& sender, const std::string& st) {
+        RunnerErrorLine(sender, st);
+    };
+    consoleRunner.OnTerminate = [this](qm::ConsoleRunner& sender) { RunnerEnded(sender); };
+    consoleCommand.OnNewLine = [this](qm::ConsoleCommand& sender, const std::string& line) {
+        ConsoleCommandLine(sender, line);
+    };
+    consoleCommand.OnTerminated = [this](qm::ConsoleCommand& sender) { ConsoleCommandEnded(sender); };
+}
+
+bool MainWindow::Message(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+    switch (message) {
+        case WM_CLOSE:
+            qm::RunReportingErrors(Handle(), [this] {
+                if (!engine_->logic.CloseRequested(engine_->cancelRoles())) return;
+                if (JvFormStorage1) JvFormStorage1->closeAccepted();
+                ShowWindow(Handle(), SW_HIDE);
+            });
+            result = 0;
+            return true;
+        case WM_QUERYENDSESSION:
+            // Log-off or shutdown: the program may be ended without a close, so it saves as a close would.
+            qm::RunReportingErrors(Handle(), [this] { SaveForSessionEnd(); });
+            result = TRUE;
+            return true;
+        case WM_ENDSESSION:
+            // A cancelled end (FALSE) changes nothing; otherwise no script with its passwords stays behind.
+            if (wParam) {
+                State.CancelRequested = true;
+                qm::CloseRunningProcesses(engine_->runStep.Processes());
+                qm::RemoveProgramScriptFolder();
+            }
+            result = 0;
+            return true;
+        case WM_SHOWWINDOW:
+            // Shown or hidden by the program (not a minimise or its end): the store restores at a showing,
+            // and a hiding after an allowed close ends the program.
+            if (lParam != 0) return false;
+            if (wParam) {
+                if (JvFormStorage1) JvFormStorage1->windowShown();
+            } else {
+                qm::RunReportingErrors(Handle(), [this] { engine_->logic.FormHidden(true); });
+            }
+            return false;
+        case WM_DROPFILES: {
+            auto drop = reinterpret_cast<HDROP>(wParam);
+            const std::vector<std::string> paths = qm::DroppedPaths(drop);
+            DragFinish(drop);
+            qm::RunReportingErrors(Handle(), [this, &paths] { WMDropFiles(paths); });
+            result = 0;
+            return true;
+        }
+        default:
+            return false;
+    }
+}
+
+LRESULT CALLBACK MainWindow::ListBoxProcedure(HWND list, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                              DWORD_PTR self) {
+    if (message == WM_KEYDOWN && wParam == VK_DELETE) {
+        auto* window = reinterpret_cast<MainWindow*>(self);
+        qm::RunReportingErrors(window->Handle(), [window, wParam] { window->ListBox1KeyDown(wParam); });
+        return 0;
+    }
+    return DefSubclassProc(list, message, wParam, lParam);
+}
+
+void MainWindow::SaveForSessionEnd() {
+    if (JvFormStorage1) JvFormStorage1->closeAccepted();
+    // An open options dialog keeps what was typed into it, as at the program's end.
+    if (frmOptions_ && frmOptions_->JvFormStorage1) frmOptions_->JvFormStorage1->sessionEnding();
+}
+
+void MainWindow::FormCreate() {
+    // The colours come with the layout.
+    DragAcceptFiles(Handle(), TRUE);
+    InitControls();
+    ShowLogPanel(false);
+}
+
+// The panels keep their stacking, and with it the keyboard order: the log panel lies beneath, and the
+// settings panel in front of it shrinks to its top strip while the log is to be seen.
+void MainWindow::ShowLogPanel(bool log) {
+    logInFront_ = log;
+    if (log) {
+        RECT area;
+        GetClientRect(pnlSettings, &area);
+        const int strip = MulDiv(kSettingsShownAboveLog, qm::SystemDpi(), 96);
+        SetWindowRgn(pnlSettings, CreateRectRgn(0, 0, area.right, strip), TRUE);
+    } else {
+        SetWindowRgn(pnlSettings, nullptr, TRUE);
+    }
+    RedrawWindow(Panel1, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+}
+
+void MainWindow::InitControls() {
+    engine_->logic.InitControls();
+}
+
+void MainWindow::chkZoomClick() {
+    InitControls();
+}
+void MainWindow::chkEncClick() {
+    InitControls();
+}
+void MainWindow::chkOutPathClick() {
+    InitControls();
+}
+void MainWindow::chkGSDeviceClick() {
+    InitControls();
+}
+
+void MainWindow::AppendEntry(const std::string& entry) {
+    engine_->entryList.add(entry);
+}
+
+void MainWindow::AppendLog(const std::string& line) {
+    engine_->log.append(line);
+}
+
+bool MainWindow::ProcessesReady() const {
+    return engine_->runStep.AllReady();
+}
+
+void MainWindow::JvTransparentButton21Click() {
+    engine_->logic.JvTransparentButton21Click();
+}
+
+void MainWindow::JvTransparentButton22Click() {
+    engine_->logic.JvTransparentButton22Click();
+}
+
+void MainWindow::ListBox1KeyDown(WPARAM key) {
+    engine_->logic.ListBox1KeyDown(static_cast<int>(key));
+}
+
+void MainWindow::JvTransparentButton23Click() {
+    engine_->logic.JvTransparentButton23Click();
+}
+
+void MainWindow::JvTransparentButton24Click() {
+    Engine& engine = *engine_;
+    engine.logic.JvTransparentButton24Click([&engine] { engine.action().Press(); });
+}
+
+void MainWindow::JvTransparentButton25Click() {
+    engine_->logic.JvTransparentButton25Click();
+}
+
+void MainWindow::JvTransparentButton26Click() {
+    engine_->logic.CancelClicked(engine_->cancelRoles());
+}
+
+void MainWindow::btnShowLogClick() {
+    engine_->logic.btnShowLogClick();
+}
+
+void MainWindow::btnHideLogClick() {
+    engine_->logic.btnHideLogClick();
+}
+
+void MainWindow::btnHelpClick() {
+    engine_->logic.btnHelpClick(ToolFolder);
+}
+
+void MainWindow::OpenUrl(const std::string& path) {
+    engine_->logic.OpenUrl(path);
+}
+
+void MainWindow::Image1Click() {
+    engine_->logic.Image1Click();
+}
+
+void MainWindow::ProgressTimerTick() {
+    engine_->logic.ProgressTimerTick();
+}
+
+void MainWindow::PollRedirectPipe() {
+    if (!RedirProcess) return;
+    engine_->logic.PollRedirectPipe(qm::IsProcessRunning(*RedirProcess), [this] {
+        std::string text;
+        qm::ReadPipeText(*RedirProcess, 0, text);
+        return text;
+    });
+}
+
+void MainWindow::WMDropFiles(const std::vector<std::string>& paths) {
+    engine_->logic.WMDropFiles(paths);
+}
+
+void MainWindow::ExecApp(const std::string& commandLine) {
+    consoleRunner.Run("", commandLine, "");
+}
+
+void MainWindow::RunnerOutputLine(qm::ConsoleRunner&, const std::string& st) {
+    engine_->logic.RunnerLine(st);
+}
+
+void MainWindow::RunnerErrorLine(qm::ConsoleRunner&, const std::string& st) {
+    engine_->logic.RunnerLine(st);
+}
+
+void MainWindow::RunnerEnded(qm::ConsoleRunner&) {
+    engine_->logic.RunnerEnded();
+}
+
+void MainWindow::ConsoleCommandLine(qm::ConsoleCommand&, const std::string& NewLine) {
+    engine_->logic.RunnerLine(NewLine);
+}
+
+void MainWindow::ConsoleCommandEnded(qm::ConsoleCommand&) {
+    engine_->logic.ConsoleCommandEnded();
+}

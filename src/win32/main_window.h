@@ -1,0 +1,149 @@
+#pragma once
+// The main window: the list of entries, the main settings, the two conversion buttons, the log and the
+// status line; it owns the conversion engine, the process component and the redirecting runner.
+
+#include <windows.h>
+#undef MessageBox  // the engine's role of that name
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "conversion/conversion_state.h"
+#include "platform/conversion_process.h"
+#include "redirect/console_command.h"
+#include "redirect/console_runner.h"
+#include "redirect/pipe_reader.h"
+#include "win32/Win32Adapters.h"
+#include "win32/Win32FormBinding.h"
+#include "win32/Win32Window.h"
+
+class AddEntryDialog;
+class OptionsDialog;
+class InfoDialog;
+class WaitWindow;
+
+namespace qm {
+class KeyStore;
+class SecretStore;
+class UiThread;
+}  // namespace qm
+
+class MainWindow {
+  public:
+    // The settings store keeps the window's values in `keys` and the passwords in `secrets`. `toolFolder`
+    // is the program's own folder with a trailing separator; empty: found from the program's own file.
+    MainWindow(qm::UiThread& ui, std::shared_ptr<qm::KeyStore> keys, std::shared_ptr<qm::SecretStore> secrets,
+               std::string toolFolder = {});
+    ~MainWindow();
+    MainWindow(const MainWindow&) = delete;
+    MainWindow& operator=(const MainWindow&) = delete;
+
+    // The dialogs are created after the main window; it shows them and reads the options dialog.
+    void setDialogs(AddEntryDialog* selectFiles, OptionsDialog* options, InfoDialog* info,
+                    WaitWindow* terminate);
+
+    qm::BuiltWindow& window() { return *window_; }
+    HWND Handle() const { return window_->window(); }
+    // Shows the window, restoring its settings, as the message loop's first showing does.
+    void Show();
+
+  private:
+    std::unique_ptr<qm::BuiltWindow> window_;
+
+  public:
+    // Banner band and overlay.
+    HWND Panel2, Image1, JvImage1, JvStatusBar1, Panel6, Panel1;
+    // List area.
+    HWND Panel7, Panel3, Label1, ListBox1, Panel4;
+    HWND JvTransparentButton21;  // "&Hinzufügen"
+    HWND JvTransparentButton22;  // "&Löschen"
+    HWND JvTransparentButton23;  // "&Alle löschen"
+    HWND JvTransparentButton26;  // "A&bbrechen"
+    HWND JvTransparentButton24;  // "&Konvertieren"
+    HWND Panel8;
+    // Settings panel.
+    HWND pnlSettings, progress, Label3, edtStart, Label4, edtEnd, chkComplex, chkFrames, chkImages, chkHidden,
+        chkSubDirs, chkPdfLinks, chkMerge, chkZoom, edtZoom, chkXML, chkSelected, chkEnc, edtEnc, chkGSDevice,
+        edtGSDevice, chkOutPath, edtOutDir, chkNewFolder;
+    HWND JvTransparentButton25;  // "&Optionen"
+    HWND btnShowLog, btnHelp;
+    // Log panel.
+    HWND pnlLog, Memo1, btnHideLog;
+
+    std::unique_ptr<qm::WindowTimer> progressTimer;  // progress animation, 1 s
+    std::unique_ptr<qm::WindowTimer> pipePollTimer;  // pipe poll, 10 ms, never enabled
+
+    qm::ConversionProcess conversionProcess;
+    qm::ConsoleRunner consoleRunner;
+    qm::ConsoleCommand consoleCommand;
+    qm::TRedirProcess* RedirProcess = nullptr;
+
+    // Conversion texts and the cancel flag.
+    qm::ConversionState State;
+
+    // Operations other windows use.
+    void AppendEntry(const std::string& entry);
+    void AppendLog(const std::string& line);
+    // No process component of the conversion waits for a run (the wait dialog hides then).
+    bool ProcessesReady() const;
+    // Whether the log panel is in front of the settings panel.
+    bool LogPanelInFront() const { return logInFront_; }
+
+    void FormCreate();
+    void InitControls();
+    void JvTransparentButton21Click();
+    void JvTransparentButton22Click();
+    void JvTransparentButton23Click();
+    void JvTransparentButton24Click();
+    void JvTransparentButton25Click();
+    void JvTransparentButton26Click();
+    void btnShowLogClick();
+    void btnHideLogClick();
+    void btnHelpClick();
+    void Image1Click();
+    void chkZoomClick();
+    void chkEncClick();
+    void chkOutPathClick();
+    void chkGSDeviceClick();
+    void ProgressTimerTick();
+    void PollRedirectPipe();
+    // Files dropped onto the window, as paths in the order of the drop.
+    void WMDropFiles(const std::vector<std::string>& paths);
+    void ListBox1KeyDown(WPARAM key);
+    void OpenUrl(const std::string& path);
+    void ExecApp(const std::string& commandLine);
+    void RunnerOutputLine(qm::ConsoleRunner& sender, const std::string& st);
+    void RunnerErrorLine(qm::ConsoleRunner& sender, const std::string& st);
+    void RunnerEnded(qm::ConsoleRunner& sender);
+    void ConsoleCommandLine(qm::ConsoleCommand& sender, const std::string& NewLine);
+    void ConsoleCommandEnded(qm::ConsoleCommand& sender);
+
+    // The folder of the program's executable with trailing separator; tests may point it elsewhere.
+    std::string ToolFolder;
+
+  private:
+    void Wire();
+    bool Message(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+    void ShowLogPanel(bool log);
+    // Both windows' saves, as the close and the program's end make them.
+    void SaveForSessionEnd();
+    static LRESULT CALLBACK ListBoxProcedure(HWND list, UINT message, WPARAM wParam, LPARAM lParam,
+                                             UINT_PTR id, DWORD_PTR self);
+
+    struct Engine;
+    std::unique_ptr<Engine> engine_;
+    AddEntryDialog* frmSelectFiles_ = nullptr;
+    OptionsDialog* frmOptions_ = nullptr;
+    InfoDialog* frmInfo_ = nullptr;
+    WaitWindow* formTerminate_ = nullptr;
+    bool logInFront_ = false;
+    HICON bigIcon_ = nullptr;
+    HICON smallIcon_ = nullptr;
+
+  public:
+    // The per-user key that the settings store keeps the window's values in.
+    std::shared_ptr<qm::KeyStore> JvAppRegistryStorage1;
+    // Last, so that it goes first and makes its destroy-time save while the controls still stand.
+    std::unique_ptr<qm::Win32SettingsStore> JvFormStorage1;
+};

@@ -1,0 +1,42 @@
+#pragma once
+// The wait dialog: shown by Cancel and by closing the main window, it stays until the
+// main window's process component is ready, and at least for one tick of its own timer.
+
+#include <windows.h>
+#undef MessageBox  // the engine's role of that name
+
+#include <functional>
+#include <memory>
+
+#include "conversion/cancel.h"
+#include "win32/Win32Adapters.h"
+#include "win32/Win32Window.h"
+
+class WaitWindow : public qm::WaitDialog {
+  public:
+    // `processReady` tells whether no process component of the conversion waits for a run. The dialog is
+    // owned by `mainWindow`, centred on it and kept above every window.
+    WaitWindow(HWND mainWindow, std::function<bool()> processReady);
+    ~WaitWindow() override;
+    WaitWindow(const WaitWindow&) = delete;
+    WaitWindow& operator=(const WaitWindow&) = delete;
+
+    // Modeless, centred on the main window, on top; each showing from hidden starts the bar and the timer.
+    void show() override;
+    qm::BuiltWindow& window() { return *window_; }
+
+  private:
+    HWND mainWindow_;
+    std::unique_ptr<qm::BuiltWindow> window_;
+
+  public:
+    HWND JvgProgress1;
+    HWND Label1;
+    std::unique_ptr<qm::WindowTimer> readyCheckTimer;
+
+    // One tick: the bar 2 further (up to 100), and the dialog hides once the component is ready.
+    void ReadyCheckTick();
+
+  private:
+    qm::WaitDialogRule rule_;
+};

@@ -1,0 +1,48 @@
+#include "window_logic/info_dialog_logic.h"
+
+bool CreditsArmed = false;
+
+namespace qm {
+
+const std::vector<std::string>& RollLines() {
+    static const std::vector<std::string> lines = {
+        "Greetings from Quillmere!",
+        "",
+        "Thanks to:",
+        "",
+        "Qt",
+        "Poppler",
+        "Xpdf",
+        "Ghostscript",
+        "Debian",
+        "",
+        "an last but not least:",
+        "everyone who uses Quillmere",
+    };
+    return lines;
+}
+
+bool ArmsCredits(HeldModifiers held, ModifierKey pressed) {
+    held.shift = held.shift || pressed == ModifierKey::Shift;
+    held.ctrl = held.ctrl || pressed == ModifierKey::Ctrl;
+    held.alt = held.alt || pressed == ModifierKey::Alt;
+    return held.ctrl && held.alt && !held.shift;
+}
+
+void InfoDialogLogic::FormKeyDown(HeldModifiers held, ModifierKey pressed) {
+    CreditsArmed = ArmsCredits(held, pressed);
+}
+
+void InfoDialogLogic::SecretPanel1DblClick() {
+    if (CreditsArmed) SecretPanel1.setActive(true);
+}
+
+void InfoDialogLogic::btnOKClick() {
+    window_.close();
+}
+
+void InfoDialogLogic::FormClose() {
+    SecretPanel1.setActive(false);
+}
+
+}  // namespace qm
