@@ -159,7 +159,7 @@ class Program {
     Measure Press() {
         main.Memo1->flush();
         main.Memo1->clear();
-        const Measure m = Time([this] { main.JvTransparentButton24Click(); });
+        const Measure m = Time([this] { main.ConvertClicked(); });
         if (!dialogs_.requests().empty()) {
             std::fprintf(stderr, "a message box came up: %s\n", qPrintable(dialogs_.requests().back().text));
             std::exit(1);

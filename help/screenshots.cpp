@@ -87,7 +87,7 @@ void LogAtTheEnd(MainWindow& main) {
     for (const std::string& line : summary) log.append(line);
     main.Memo1->flush();
     main.Memo1->verticalScrollBar()->setValue(main.Memo1->verticalScrollBar()->maximum());
-    main.JvStatusBar1->setText(QString::fromStdString(summary.front()));
+    main.statusLine->setText(QString::fromStdString(summary.front()));
 }
 
 }  // namespace
@@ -117,18 +117,18 @@ int main(int argc, char** argv) {
     LogWhileRunning(main);
     main.btnShowLog->click();
     main.progress->setPosition(40);
-    main.JvTransparentButton24->setEnabled(false);
-    main.JvTransparentButton26->setCaptionColor(Qt::red);
+    main.convertButton->setEnabled(false);
+    main.cancelButton->setCaptionColor(Qt::red);
     saved &= Save(main, folder, "protokoll.png");
     // The press has ended; only the log and the status line below it are drawn.
     LogAtTheEnd(main);
     main.progress->setPosition(0);
-    main.JvTransparentButton24->setEnabled(true);
-    main.JvTransparentButton26->setCaptionColor(Qt::black);
+    main.convertButton->setEnabled(true);
+    main.cancelButton->setCaptionColor(Qt::black);
     const QPoint logCorner = main.pnlLog->mapTo(&main, QPoint(0, 0));
     saved &= Save(main, folder, "zusammenfassung.png", QRect(logCorner, main.rect().bottomRight()));
     main.btnHideLog->click();
-    main.JvStatusBar1->setText(QString());
+    main.statusLine->setText(QString());
 
     AddEntryDialog& add = forms.addEntryDialog;
     add.edtFilename->setText(QStringLiteral("/home/anna/Berichte/*.pdf"));
@@ -149,7 +149,7 @@ int main(int argc, char** argv) {
 
     WaitWindow& wait = forms.waitWindow;
     wait.show();
-    for (int tick = 0; tick < 12; ++tick) wait.JvgProgress1->setPosition(2 * (tick + 1));
+    for (int tick = 0; tick < 12; ++tick) wait.waitProgress->setPosition(2 * (tick + 1));
     saved &= Save(wait, folder, "warten.png");
     wait.hide();
     return saved ? 0 : 1;

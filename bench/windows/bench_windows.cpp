@@ -368,8 +368,8 @@ class Quillmere {
             unixPid_ = LinuxPidOf(exe);
             if (unixPid_ == 0) Fail("no Linux process shows " + exe);
         }
-        button_ = Control("JvTransparentButton24");
-        status_ = Control("JvStatusBar1");
+        button_ = Control("convertButton");
+        status_ = Control("statusLine");
         log_ = Control("Memo1");
     }
     ~Quillmere() {

@@ -16,7 +16,7 @@ bool AllReady(const std::vector<ConversionProcess*>& processes) {
     return true;
 }
 
-void JvTransparentButton26Click(const CancelRoles& roles) {
+void RequestCancel(const CancelRoles& roles) {
     roles.state.CancelRequested = true;
     roles.status.setText(kCancelStatusText);
     roles.progress.stop();

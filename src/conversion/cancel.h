@@ -59,8 +59,9 @@ struct CancelRoles {
     WaitDialog& waitDialog;
 };
 
-// JvTransparentButton26Click's body.
-void JvTransparentButton26Click(const CancelRoles& roles);
+// What Cancel does while a press runs: the cancel flag, the status text, the close request to every
+// running interpreter, Cancel greyed and the wait dialog shown.
+void RequestCancel(const CancelRoles& roles);
 
 // FormClose's body. The close itself goes ahead; see CloseAfterPress for when the program ends.
 void FormClose(const CancelRoles& roles);

@@ -85,7 +85,7 @@ class ConvertAction {
     ConvertAction(ConvertRoles roles, const Profile& profile, std::string toolFolder,
                   PathReader readPath = DefaultPathReader());
 
-    // JvTransparentButton24Click's body. Errors of the option string and of Export pass out, after the
+    // ConvertClicked's body. Errors of the option string and of Export pass out, after the
     // progress bar has been stopped and reset; the caller shows them in the default error report.
     void Press();
 

@@ -133,13 +133,13 @@ struct MainWindow::Engine : qm::Log,
     void stop() override { w.progressTimer->stop(); }
     void reset() override { w.progress->setPosition(0); }
     // StatusLine
-    void setText(const std::string& text) override { w.JvStatusBar1->setText(Q(text)); }
+    void setText(const std::string& text) override { w.statusLine->setText(Q(text)); }
     // ConvertButtons
-    void setConvertEnabled(bool enabled) override { w.JvTransparentButton24->setEnabled(enabled); }
+    void setConvertEnabled(bool enabled) override { w.convertButton->setEnabled(enabled); }
     void setCancelCaptionRed(bool red) override {
-        w.JvTransparentButton26->setCaptionColor(red ? QColor(Qt::red) : QColor(Qt::black));
+        w.cancelButton->setCaptionColor(red ? QColor(Qt::red) : QColor(Qt::black));
     }
-    void setCancelEnabled(bool enabled) override { w.JvTransparentButton26->setEnabled(enabled); }
+    void setCancelEnabled(bool enabled) override { w.cancelButton->setEnabled(enabled); }
     // WaitDialog
     void show() override {
         if (w.formTerminate_) w.formTerminate_->show();
@@ -198,7 +198,7 @@ struct MainWindow::Engine : qm::Log,
         qm::RunReportingErrors(&w, handler);
     }
     void SaveSettings() override {
-        if (w.JvFormStorage1) w.JvFormStorage1->closeAccepted();
+        if (w.formStorage) w.formStorage->closeAccepted();
     }
     void HideWindow() override { w.hide(); }
     void EndProgram() override {
@@ -221,9 +221,9 @@ MainWindow::MainWindow(qm::UiThread& ui, std::shared_ptr<qm::KeyStore> keys,
     engine_ = std::make_unique<Engine>(*this, ui);
     Wire();
     FormCreate();
-    JvAppRegistryStorage1 = std::move(keys);
-    JvFormStorage1 = std::make_unique<QtSettingsStore>(
-        this, qm::MainWindowLayout(), JvAppRegistryStorage1, std::move(secrets),
+    registryStorage = std::move(keys);
+    formStorage = std::make_unique<QtSettingsStore>(
+        this, qm::MainWindowLayout(), registryStorage, std::move(secrets),
         [this](const std::string& text) { qm::ShowError(this, Q(text)); }, true);
 }
 
@@ -254,9 +254,9 @@ void MainWindow::BuildLayout() {
     Image1->setTransparentColor(QColor());
     Image1->setPicture(build.picture("Image1"));
     Image1->setCursor(Qt::PointingHandCursor);
-    JvImage1 = build.make<qm::TransparentImage>("JvImage1");
-    JvImage1->setPicture(build.picture("JvImage1"));
-    JvStatusBar1 = build.make<qm::StatusBar>("JvStatusBar1");
+    overlayPicture = build.make<qm::TransparentImage>("overlayPicture");
+    overlayPicture->setPicture(build.picture("overlayPicture"));
+    statusLine = build.make<qm::StatusBar>("statusLine");
     Panel6 = MakePanel(build, "Panel6");
     Panel1 = MakePanel(build, "Panel1");
     Panel1->setAutoFillBackground(false);
@@ -275,12 +275,12 @@ void MainWindow::BuildLayout() {
     ListBox1->setItemDelegate(new LineHeightDelegate(13, ListBox1));
     Panel4 = MakePanel(build, "Panel4");
     using Button = qm::TransparentButton;
-    JvTransparentButton21 = build.make<Button>("JvTransparentButton21");
-    JvTransparentButton22 = build.make<Button>("JvTransparentButton22");
-    JvTransparentButton23 = build.make<Button>("JvTransparentButton23");
-    JvTransparentButton26 = build.make<Button>("JvTransparentButton26");
-    JvTransparentButton24 = build.make<Button>("JvTransparentButton24");
-    JvTransparentButton24->setKeepsColorOnHover(true);
+    addEntryButton = build.make<Button>("addEntryButton");
+    deleteEntryButton = build.make<Button>("deleteEntryButton");
+    clearEntriesButton = build.make<Button>("clearEntriesButton");
+    cancelButton = build.make<Button>("cancelButton");
+    convertButton = build.make<Button>("convertButton");
+    convertButton->setKeepsColorOnHover(true);
     Panel8 = MakePanel(build, "Panel8");
 
     pnlSettings = MakePanel(build, "pnlSettings");
@@ -309,7 +309,7 @@ void MainWindow::BuildLayout() {
     edtOutDir = build.make<qm::DirectoryEdit>("edtOutDir");
     chkNewFolder = build.make<QCheckBox>("chkNewFolder");
     chkNewFolder->setEnabled(false);
-    JvTransparentButton25 = build.make<Button>("JvTransparentButton25");
+    optionsButton = build.make<Button>("optionsButton");
     btnShowLog = build.make<Button>("btnShowLog");
     btnHelp = build.make<Button>("btnHelp");
 
@@ -349,19 +349,15 @@ void MainWindow::Wire() {
     auto guarded = [this](void (MainWindow::*handler)()) {
         return [this, handler] { qm::RunReportingErrors(this, [this, handler] { (this->*handler)(); }); };
     };
-    connect(JvTransparentButton21, &qm::TransparentButton::clicked, this,
-            guarded(&MainWindow::JvTransparentButton21Click));
-    connect(JvTransparentButton22, &qm::TransparentButton::clicked, this,
-            guarded(&MainWindow::JvTransparentButton22Click));
-    connect(JvTransparentButton23, &qm::TransparentButton::clicked, this,
-            guarded(&MainWindow::JvTransparentButton23Click));
+    connect(addEntryButton, &qm::TransparentButton::clicked, this, guarded(&MainWindow::AddEntryClicked));
+    connect(deleteEntryButton, &qm::TransparentButton::clicked, this,
+            guarded(&MainWindow::DeleteEntryClicked));
+    connect(clearEntriesButton, &qm::TransparentButton::clicked, this,
+            guarded(&MainWindow::ClearEntriesClicked));
     // The Convert handler reports its own errors: a close may wait for it to return.
-    connect(JvTransparentButton24, &qm::TransparentButton::clicked, this,
-            &MainWindow::JvTransparentButton24Click);
-    connect(JvTransparentButton25, &qm::TransparentButton::clicked, this,
-            guarded(&MainWindow::JvTransparentButton25Click));
-    connect(JvTransparentButton26, &qm::TransparentButton::clicked, this,
-            guarded(&MainWindow::JvTransparentButton26Click));
+    connect(convertButton, &qm::TransparentButton::clicked, this, &MainWindow::ConvertClicked);
+    connect(optionsButton, &qm::TransparentButton::clicked, this, guarded(&MainWindow::OptionsClicked));
+    connect(cancelButton, &qm::TransparentButton::clicked, this, guarded(&MainWindow::CancelClicked));
     connect(btnShowLog, &qm::TransparentButton::clicked, this, guarded(&MainWindow::btnShowLogClick));
     connect(btnHideLog, &qm::TransparentButton::clicked, this, guarded(&MainWindow::btnHideLogClick));
     connect(btnHelp, &qm::TransparentButton::clicked, this, guarded(&MainWindow::btnHelpClick));
@@ -424,32 +420,32 @@ bool MainWindow::ProcessesReady() const {
     return engine_->runStep.AllReady();
 }
 
-void MainWindow::JvTransparentButton21Click() {
-    engine_->logic.JvTransparentButton21Click();
+void MainWindow::AddEntryClicked() {
+    engine_->logic.AddEntryClicked();
 }
 
-void MainWindow::JvTransparentButton22Click() {
-    engine_->logic.JvTransparentButton22Click();
+void MainWindow::DeleteEntryClicked() {
+    engine_->logic.DeleteEntryClicked();
 }
 
 void MainWindow::ListBox1KeyDown(int key) {
     engine_->logic.ListBox1KeyDown(key == Qt::Key_Delete ? qm::kVkDelete : key);
 }
 
-void MainWindow::JvTransparentButton23Click() {
-    engine_->logic.JvTransparentButton23Click();
+void MainWindow::ClearEntriesClicked() {
+    engine_->logic.ClearEntriesClicked();
 }
 
-void MainWindow::JvTransparentButton24Click() {
+void MainWindow::ConvertClicked() {
     Engine& engine = *engine_;
-    engine.logic.JvTransparentButton24Click([&engine] { engine.action().Press(); });
+    engine.logic.ConvertClicked([&engine] { engine.action().Press(); });
 }
 
-void MainWindow::JvTransparentButton25Click() {
-    engine_->logic.JvTransparentButton25Click();
+void MainWindow::OptionsClicked() {
+    engine_->logic.OptionsClicked();
 }
 
-void MainWindow::JvTransparentButton26Click() {
+void MainWindow::CancelClicked() {
     engine_->logic.CancelClicked(engine_->cancelRoles());
 }
 

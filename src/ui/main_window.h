@@ -54,8 +54,8 @@ class MainWindow : public QWidget {
     // Banner band and overlay.
     QFrame* Panel2;
     qm::TransparentImage* Image1;
-    qm::TransparentImage* JvImage1;
-    qm::StatusBar* JvStatusBar1;
+    qm::TransparentImage* overlayPicture;
+    qm::StatusBar* statusLine;
     QFrame* Panel6;
     QFrame* Panel1;
     // List area.
@@ -64,11 +64,11 @@ class MainWindow : public QWidget {
     QLabel* Label1;
     QListWidget* ListBox1;
     QFrame* Panel4;
-    qm::TransparentButton* JvTransparentButton21;  // "&Hinzufügen"
-    qm::TransparentButton* JvTransparentButton22;  // "&Löschen"
-    qm::TransparentButton* JvTransparentButton23;  // "&Alle löschen"
-    qm::TransparentButton* JvTransparentButton26;  // "A&bbrechen"
-    qm::TransparentButton* JvTransparentButton24;  // "&Konvertieren"
+    qm::TransparentButton* addEntryButton;      // "&Hinzufügen"
+    qm::TransparentButton* deleteEntryButton;   // "&Löschen"
+    qm::TransparentButton* clearEntriesButton;  // "&Alle löschen"
+    qm::TransparentButton* cancelButton;        // "A&bbrechen"
+    qm::TransparentButton* convertButton;       // "&Konvertieren"
     QFrame* Panel8;
     // Settings panel.
     QFrame* pnlSettings;
@@ -95,7 +95,7 @@ class MainWindow : public QWidget {
     QCheckBox* chkOutPath;
     qm::DirectoryEdit* edtOutDir;
     QCheckBox* chkNewFolder;
-    qm::TransparentButton* JvTransparentButton25;  // "&Optionen"
+    qm::TransparentButton* optionsButton;  // "&Optionen"
     qm::TransparentButton* btnShowLog;
     qm::TransparentButton* btnHelp;
     // Log panel.
@@ -123,12 +123,12 @@ class MainWindow : public QWidget {
   public slots:
     void FormCreate();
     void InitControls();
-    void JvTransparentButton21Click();
-    void JvTransparentButton22Click();
-    void JvTransparentButton23Click();
-    void JvTransparentButton24Click();
-    void JvTransparentButton25Click();
-    void JvTransparentButton26Click();
+    void AddEntryClicked();
+    void DeleteEntryClicked();
+    void ClearEntriesClicked();
+    void ConvertClicked();
+    void OptionsClicked();
+    void CancelClicked();
     void btnShowLogClick();
     void btnHideLogClick();
     void btnHelpClick();
@@ -176,7 +176,7 @@ class MainWindow : public QWidget {
 
   public:
     // The per-user key that the settings store keeps the window's values in.
-    std::shared_ptr<qm::KeyStore> JvAppRegistryStorage1;
+    std::shared_ptr<qm::KeyStore> registryStorage;
     // Last, so that it goes first and makes its destroy-time save while the controls still stand.
-    std::unique_ptr<QtSettingsStore> JvFormStorage1;
+    std::unique_ptr<QtSettingsStore> formStorage;
 };

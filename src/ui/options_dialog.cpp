@@ -72,9 +72,9 @@ OptionsDialog::OptionsDialog(QWidget* mainWindow, std::shared_ptr<qm::KeyStore> 
             qm::ShowError(isVisible() ? this : nullptr, QString::fromStdString(text));
         };
     }
-    JvFormStorage1 = std::make_unique<QtSettingsStore>(this, qm::OptionsDialogLayout(), std::move(keys),
-                                                       std::move(secrets), std::move(report), false,
-                                                       QtSettingsStore::RestoreAt::CreationAndEveryShow);
+    formStorage = std::make_unique<QtSettingsStore>(this, qm::OptionsDialogLayout(), std::move(keys),
+                                                    std::move(secrets), std::move(report), false,
+                                                    QtSettingsStore::RestoreAt::CreationAndEveryShow);
     controls_ = std::make_unique<Controls>(*this);
 }
 

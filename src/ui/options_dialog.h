@@ -63,5 +63,5 @@ class OptionsDialog : public QWidget {
     QWidget* mainWindow_;
     std::unique_ptr<Controls> controls_;
     // Last, so that it goes first and makes its destroy-time save while the controls still stand.
-    std::unique_ptr<QtSettingsStore> JvFormStorage1;
+    std::unique_ptr<QtSettingsStore> formStorage;
 };

@@ -27,10 +27,10 @@ WaitWindow::WaitWindow(QWidget* mainWindow, std::function<bool()> processReady)
     setFixedSize(layout.clientWidth, layout.clientHeight);
     setFont(qm::DialogFont());
 
-    JvgProgress1 = build.make<qm::GradientProgressBar>("JvgProgress1");
-    JvgProgress1->setRange(0, 100);
-    JvgProgress1->setBarColors(kGreen, kYellow);
-    JvgProgress1->setBackgroundColors(Qt::black, kGreen);
+    waitProgress = build.make<qm::GradientProgressBar>("waitProgress");
+    waitProgress->setRange(0, 100);
+    waitProgress->setBarColors(kGreen, kYellow);
+    waitProgress->setBackgroundColors(Qt::black, kGreen);
     Label1 = build.make<qm::CaptionLabel>("Label1");
     build.finish();
     ApplyLayoutColours(this, layout);
@@ -58,7 +58,7 @@ void WaitWindow::CentreOnMainWindow() {
 
 void WaitWindow::ReadyCheckTick() {
     const bool hides = rule_.Tick();
-    JvgProgress1->setPosition(rule_.Percent());
+    waitProgress->setPosition(rule_.Percent());
     if (hides) hide();
 }
 
@@ -66,7 +66,7 @@ void WaitWindow::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (event->spontaneous()) return;  // a de-minimise, not a new showing
     rule_.Shown();
-    JvgProgress1->setPosition(rule_.Percent());
+    waitProgress->setPosition(rule_.Percent());
     readyCheckTimer->start();
 }
 

@@ -24,7 +24,7 @@ class WaitWindow : public QDialog, public qm::WaitDialog {
     // Modeless, centred on the main window, on top. Hides QWidget::show so that every showing centres.
     void show() override;
 
-    qm::GradientProgressBar* JvgProgress1;
+    qm::GradientProgressBar* waitProgress;
     QLabel* Label1;
     QTimer* readyCheckTimer;
 

@@ -55,12 +55,12 @@ struct MainWindow::Engine : qm::ProgressAnimation,
 
     MainWindow& w;
     const qm::Profile& profile;
-    qm::FlatConvertButtons buttons{w.JvTransparentButton24, w.JvTransparentButton26};
+    qm::FlatConvertButtons buttons{w.convertButton, w.cancelButton};
     qm::ScriptRunStep runStep;
     qm::MemoLog log{w.Memo1};
     qm::ErrorMessageBox messages{w.Handle()};
     qm::GradientProgress bar{w.progress};
-    qm::StatusBarLine status{w.JvStatusBar1};
+    qm::StatusBarLine status{w.statusLine};
     qm::CheckBoxButton zoomBox{w.chkZoom}, encBox{w.chkEnc}, outPathBox{w.chkOutPath},
         gsDeviceBox{w.chkGSDevice}, newFolderBox{w.chkNewFolder};
     qm::EditText zoomField{w.edtZoom}, encField{w.edtEnc}, outDirField{w.edtOutDir},
@@ -145,7 +145,7 @@ struct MainWindow::Engine : qm::ProgressAnimation,
         qm::RunReportingErrors(w.Handle(), handler);
     }
     void SaveSettings() override {
-        if (w.JvFormStorage1) w.JvFormStorage1->closeAccepted();
+        if (w.formStorage) w.formStorage->closeAccepted();
     }
     void HideWindow() override { ShowWindow(w.Handle(), SW_HIDE); }
     void EndProgram() override { PostQuitMessage(0); }
@@ -162,8 +162,8 @@ MainWindow::MainWindow(qm::UiThread& ui, std::shared_ptr<qm::KeyStore> keys,
     for (auto [member, name] : std::initializer_list<std::pair<HWND*, const char*>>{
              {&Panel2, "Panel2"},
              {&Image1, "Image1"},
-             {&JvImage1, "JvImage1"},
-             {&JvStatusBar1, "JvStatusBar1"},
+             {&overlayPicture, "overlayPicture"},
+             {&statusLine, "statusLine"},
              {&Panel6, "Panel6"},
              {&Panel1, "Panel1"},
              {&Panel7, "Panel7"},
@@ -171,11 +171,11 @@ MainWindow::MainWindow(qm::UiThread& ui, std::shared_ptr<qm::KeyStore> keys,
              {&Label1, "Label1"},
              {&ListBox1, "ListBox1"},
              {&Panel4, "Panel4"},
-             {&JvTransparentButton21, "JvTransparentButton21"},
-             {&JvTransparentButton22, "JvTransparentButton22"},
-             {&JvTransparentButton23, "JvTransparentButton23"},
-             {&JvTransparentButton26, "JvTransparentButton26"},
-             {&JvTransparentButton24, "JvTransparentButton24"},
+             {&addEntryButton, "addEntryButton"},
+             {&deleteEntryButton, "deleteEntryButton"},
+             {&clearEntriesButton, "clearEntriesButton"},
+             {&cancelButton, "cancelButton"},
+             {&convertButton, "convertButton"},
              {&Panel8, "Panel8"},
              {&pnlSettings, "pnlSettings"},
              {&progress, "progress"},
@@ -201,7 +201,7 @@ MainWindow::MainWindow(qm::UiThread& ui, std::shared_ptr<qm::KeyStore> keys,
              {&chkOutPath, "chkOutPath"},
              {&edtOutDir, "edtOutDir"},
              {&chkNewFolder, "chkNewFolder"},
-             {&JvTransparentButton25, "JvTransparentButton25"},
+             {&optionsButton, "optionsButton"},
              {&btnShowLog, "btnShowLog"},
              {&btnHelp, "btnHelp"},
              {&pnlLog, "pnlLog"},
@@ -212,7 +212,7 @@ MainWindow::MainWindow(qm::UiThread& ui, std::shared_ptr<qm::KeyStore> keys,
 
     // The banner counts every click on it; "&Konvertieren" stays red under the mouse.
     AddStyle(Image1, qm::kClickable);
-    AddStyle(JvTransparentButton24, qm::kKeepsCaptionColour);
+    AddStyle(convertButton, qm::kKeepsCaptionColour);
     SendMessageW(ListBox1, LB_SETITEMHEIGHT, 0, MulDiv(kListLineHeight, qm::SystemDpi(), 96));
     // The log grows for the whole run: no limit but the system's.
     SendMessageW(Memo1, EM_SETLIMITTEXT, 0, 0);
@@ -230,14 +230,14 @@ MainWindow::MainWindow(qm::UiThread& ui, std::shared_ptr<qm::KeyStore> keys,
     engine_ = std::make_unique<Engine>(*this, ui);
     Wire();
     FormCreate();
-    JvAppRegistryStorage1 = std::move(keys);
-    JvFormStorage1 = std::make_unique<qm::Win32SettingsStore>(
-        *window_, qm::MainWindowLayout(), JvAppRegistryStorage1, std::move(secrets),
+    registryStorage = std::move(keys);
+    formStorage = std::make_unique<qm::Win32SettingsStore>(
+        *window_, qm::MainWindowLayout(), registryStorage, std::move(secrets),
         [this](const std::string& text) { qm::ShowErrorMessage(Handle(), text); }, true);
 }
 
 MainWindow::~MainWindow() {
-    JvFormStorage1.reset();
+    formStorage.reset();
     HWND window = Handle();
     qm::SetWindowHook(window, nullptr);
     RemoveWindowSubclass(ListBox1, ListBoxProcedure, kListBoxHook);
@@ -265,13 +265,13 @@ void MainWindow::Show() {
 
 void MainWindow::Wire() {
     auto click = [](HWND control, std::function<void()> handler) { qm::SetClickHandler(control, handler); };
-    click(JvTransparentButton21, [this] { JvTransparentButton21Click(); });
-    click(JvTransparentButton22, [this] { JvTransparentButton22Click(); });
-    click(JvTransparentButton23, [this] { JvTransparentButton23Click(); });
+    click(addEntryButton, [this] { AddEntryClicked(); });
+    click(deleteEntryButton, [this] { DeleteEntryClicked(); });
+    click(clearEntriesButton, [this] { ClearEntriesClicked(); });
     // The Convert handler reports its own errors: a close may wait for it to return.
-    click(JvTransparentButton24, [this] { JvTransparentButton24Click(); });
-    click(JvTransparentButton25, [this] { JvTransparentButton25Click(); });
-    click(JvTransparentButton26, [this] { JvTransparentButton26Click(); });
+    click(convertButton, [this] { ConvertClicked(); });
+    click(optionsButton, [this] { OptionsClicked(); });
+    click(cancelButton, [this] { CancelClicked(); });
     click(btnShowLog, [this] { btnShowLogClick(); });
     click(btnHideLog, [this] { btnHideLogClick(); });
     click(btnHelp, [this] { btnHelpClick(); });
@@ -305,7 +305,7 @@ bool MainWindow::Message(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& re
         case WM_CLOSE:
             qm::RunReportingErrors(Handle(), [this] {
                 if (!engine_->logic.CloseRequested(engine_->cancelRoles())) return;
-                if (JvFormStorage1) JvFormStorage1->closeAccepted();
+                if (formStorage) formStorage->closeAccepted();
                 ShowWindow(Handle(), SW_HIDE);
             });
             result = 0;
@@ -329,7 +329,7 @@ bool MainWindow::Message(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& re
             // and a hiding after an allowed close ends the program.
             if (lParam != 0) return false;
             if (wParam) {
-                if (JvFormStorage1) JvFormStorage1->windowShown();
+                if (formStorage) formStorage->windowShown();
             } else {
                 qm::RunReportingErrors(Handle(), [this] { engine_->logic.FormHidden(true); });
             }
@@ -358,9 +358,9 @@ LRESULT CALLBACK MainWindow::ListBoxProcedure(HWND list, UINT message, WPARAM wP
 }
 
 void MainWindow::SaveForSessionEnd() {
-    if (JvFormStorage1) JvFormStorage1->closeAccepted();
+    if (formStorage) formStorage->closeAccepted();
     // An open options dialog keeps what was typed into it, as at the program's end.
-    if (frmOptions_ && frmOptions_->JvFormStorage1) frmOptions_->JvFormStorage1->sessionEnding();
+    if (frmOptions_ && frmOptions_->formStorage) frmOptions_->formStorage->sessionEnding();
 }
 
 void MainWindow::FormCreate() {
@@ -414,32 +414,32 @@ bool MainWindow::ProcessesReady() const {
     return engine_->runStep.AllReady();
 }
 
-void MainWindow::JvTransparentButton21Click() {
-    engine_->logic.JvTransparentButton21Click();
+void MainWindow::AddEntryClicked() {
+    engine_->logic.AddEntryClicked();
 }
 
-void MainWindow::JvTransparentButton22Click() {
-    engine_->logic.JvTransparentButton22Click();
+void MainWindow::DeleteEntryClicked() {
+    engine_->logic.DeleteEntryClicked();
 }
 
 void MainWindow::ListBox1KeyDown(WPARAM key) {
     engine_->logic.ListBox1KeyDown(static_cast<int>(key));
 }
 
-void MainWindow::JvTransparentButton23Click() {
-    engine_->logic.JvTransparentButton23Click();
+void MainWindow::ClearEntriesClicked() {
+    engine_->logic.ClearEntriesClicked();
 }
 
-void MainWindow::JvTransparentButton24Click() {
+void MainWindow::ConvertClicked() {
     Engine& engine = *engine_;
-    engine.logic.JvTransparentButton24Click([&engine] { engine.action().Press(); });
+    engine.logic.ConvertClicked([&engine] { engine.action().Press(); });
 }
 
-void MainWindow::JvTransparentButton25Click() {
-    engine_->logic.JvTransparentButton25Click();
+void MainWindow::OptionsClicked() {
+    engine_->logic.OptionsClicked();
 }
 
-void MainWindow::JvTransparentButton26Click() {
+void MainWindow::CancelClicked() {
     engine_->logic.CancelClicked(engine_->cancelRoles());
 }
 

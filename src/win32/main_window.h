@@ -53,20 +53,20 @@ class MainWindow {
 
   public:
     // Banner band and overlay.
-    HWND Panel2, Image1, JvImage1, JvStatusBar1, Panel6, Panel1;
+    HWND Panel2, Image1, overlayPicture, statusLine, Panel6, Panel1;
     // List area.
     HWND Panel7, Panel3, Label1, ListBox1, Panel4;
-    HWND JvTransparentButton21;  // "&Hinzufügen"
-    HWND JvTransparentButton22;  // "&Löschen"
-    HWND JvTransparentButton23;  // "&Alle löschen"
-    HWND JvTransparentButton26;  // "A&bbrechen"
-    HWND JvTransparentButton24;  // "&Konvertieren"
+    HWND addEntryButton;      // "&Hinzufügen"
+    HWND deleteEntryButton;   // "&Löschen"
+    HWND clearEntriesButton;  // "&Alle löschen"
+    HWND cancelButton;        // "A&bbrechen"
+    HWND convertButton;       // "&Konvertieren"
     HWND Panel8;
     // Settings panel.
     HWND pnlSettings, progress, Label3, edtStart, Label4, edtEnd, chkComplex, chkFrames, chkImages, chkHidden,
         chkSubDirs, chkPdfLinks, chkMerge, chkZoom, edtZoom, chkXML, chkSelected, chkEnc, edtEnc, chkGSDevice,
         edtGSDevice, chkOutPath, edtOutDir, chkNewFolder;
-    HWND JvTransparentButton25;  // "&Optionen"
+    HWND optionsButton;  // "&Optionen"
     HWND btnShowLog, btnHelp;
     // Log panel.
     HWND pnlLog, Memo1, btnHideLog;
@@ -92,12 +92,12 @@ class MainWindow {
 
     void FormCreate();
     void InitControls();
-    void JvTransparentButton21Click();
-    void JvTransparentButton22Click();
-    void JvTransparentButton23Click();
-    void JvTransparentButton24Click();
-    void JvTransparentButton25Click();
-    void JvTransparentButton26Click();
+    void AddEntryClicked();
+    void DeleteEntryClicked();
+    void ClearEntriesClicked();
+    void ConvertClicked();
+    void OptionsClicked();
+    void CancelClicked();
     void btnShowLogClick();
     void btnHideLogClick();
     void btnHelpClick();
@@ -143,7 +143,7 @@ class MainWindow {
 
   public:
     // The per-user key that the settings store keeps the window's values in.
-    std::shared_ptr<qm::KeyStore> JvAppRegistryStorage1;
+    std::shared_ptr<qm::KeyStore> registryStorage;
     // Last, so that it goes first and makes its destroy-time save while the controls still stand.
-    std::unique_ptr<qm::Win32SettingsStore> JvFormStorage1;
+    std::unique_ptr<qm::Win32SettingsStore> formStorage;
 };

@@ -45,10 +45,10 @@ OptionsDialog::OptionsDialog(HWND mainWindow, std::shared_ptr<qm::KeyStore> keys
             case WM_CLOSE:
                 // "OK" and the close box: the dialog hides, and its settings are saved.
                 ShowWindow(window, SW_HIDE);
-                if (JvFormStorage1) JvFormStorage1->closeAccepted();
+                if (formStorage) formStorage->closeAccepted();
                 return true;
             case WM_SHOWWINDOW:
-                if (wParam && lParam == 0 && JvFormStorage1) JvFormStorage1->windowShown();
+                if (wParam && lParam == 0 && formStorage) formStorage->windowShown();
                 return false;
             default:
                 return false;
@@ -63,13 +63,13 @@ OptionsDialog::OptionsDialog(HWND mainWindow, std::shared_ptr<qm::KeyStore> keys
             qm::ShowErrorMessage(IsWindowVisible(window) ? window : nullptr, text);
         };
     }
-    JvFormStorage1 = std::make_unique<qm::Win32SettingsStore>(
+    formStorage = std::make_unique<qm::Win32SettingsStore>(
         *window_, qm::OptionsDialogLayout(), std::move(keys), std::move(secrets), std::move(report), false,
         qm::Win32SettingsStore::RestoreAt::CreationAndEveryShow);
 }
 
 OptionsDialog::~OptionsDialog() {
-    JvFormStorage1.reset();
+    formStorage.reset();
     qm::SetWindowHook(window_->window(), nullptr);
     qm::RemoveModelessWindow(window_->window());
 }

@@ -55,5 +55,5 @@ class OptionsDialog {
 
   public:
     // Last, so that it goes first and makes its destroy-time save while the controls still stand.
-    std::unique_ptr<qm::Win32SettingsStore> JvFormStorage1;
+    std::unique_ptr<qm::Win32SettingsStore> formStorage;
 };

@@ -13,11 +13,11 @@ constexpr COLORREF kBlack = RGB(0, 0, 0);
 WaitWindow::WaitWindow(HWND mainWindow, std::function<bool()> processReady)
     : mainWindow_(mainWindow),
       window_(qm::BuildWindow(qm::FormId::waitWindow, mainWindow)),
-      JvgProgress1(window_->control("JvgProgress1")),
+      waitProgress(window_->control("waitProgress")),
       Label1(window_->control("Label1")),
       readyCheckTimer(std::make_unique<qm::WindowTimer>(1000, [this] { ReadyCheckTick(); })),
       rule_(std::move(processReady)) {
-    qm::SetGradientColours(JvgProgress1, kGreen, kYellow, kBlack, kGreen);
+    qm::SetGradientColours(waitProgress, kGreen, kYellow, kBlack, kGreen);
     qm::SetWindowHook(window_->window(), [this](UINT message, WPARAM wParam, LPARAM lParam, LRESULT&) {
         switch (message) {
             case WM_CLOSE:
@@ -27,7 +27,7 @@ WaitWindow::WaitWindow(HWND mainWindow, std::function<bool()> processReady)
                 if (lParam != 0) return false;  // a de-minimise, not a new showing, or a minimise
                 if (wParam) {
                     rule_.Shown();
-                    qm::SetGradientPosition(JvgProgress1, rule_.Percent());
+                    qm::SetGradientPosition(waitProgress, rule_.Percent());
                     readyCheckTimer->start();
                 } else {
                     readyCheckTimer->stop();
@@ -60,6 +60,6 @@ void WaitWindow::show() {
 
 void WaitWindow::ReadyCheckTick() {
     const bool hides = rule_.Tick();
-    qm::SetGradientPosition(JvgProgress1, rule_.Percent());
+    qm::SetGradientPosition(waitProgress, rule_.Percent());
     if (hides) ShowWindow(window_->window(), SW_HIDE);
 }

@@ -30,7 +30,7 @@ class WaitWindow : public qm::WaitDialog {
     std::unique_ptr<qm::BuiltWindow> window_;
 
   public:
-    HWND JvgProgress1;
+    HWND waitProgress;
     HWND Label1;
     std::unique_ptr<qm::WindowTimer> readyCheckTimer;
 

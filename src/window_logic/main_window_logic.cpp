@@ -43,17 +43,17 @@ void MainWindowLogic::InitControls() {
 }
 
 void MainWindowLogic::WMDropFiles(const std::vector<std::string>& paths) {
-    c_.JvStatusBar1.setText("");
+    c_.statusLine.setText("");
     const DroppedEntries dropped = EntriesForDrop(paths);
     for (const std::string& entry : dropped.entries) c_.ListBox1.add(entry);
-    if (dropped.refused) c_.JvStatusBar1.setText(kDropRefused);
+    if (dropped.refused) c_.statusLine.setText(kDropRefused);
 }
 
-void MainWindowLogic::JvTransparentButton21Click() {
+void MainWindowLogic::AddEntryClicked() {
     actions_.ShowDialog(MainWindowDialog::SelectFiles);
 }
 
-void MainWindowLogic::JvTransparentButton22Click() {
+void MainWindowLogic::DeleteEntryClicked() {
     const int selected = c_.ListBox1.selected();
     if (selected < 0) return;
     c_.ListBox1.remove(selected);
@@ -61,14 +61,14 @@ void MainWindowLogic::JvTransparentButton22Click() {
 }
 
 void MainWindowLogic::ListBox1KeyDown(int key) {
-    if (key == kVkDelete) JvTransparentButton22Click();
+    if (key == kVkDelete) DeleteEntryClicked();
 }
 
-void MainWindowLogic::JvTransparentButton23Click() {
+void MainWindowLogic::ClearEntriesClicked() {
     c_.ListBox1.clear();
 }
 
-void MainWindowLogic::JvTransparentButton25Click() {
+void MainWindowLogic::OptionsClicked() {
     actions_.ShowDialog(MainWindowDialog::Options);
 }
 
@@ -97,7 +97,7 @@ void MainWindowLogic::ProgressTimerTick() {
     c_.progress.setPosition(ProgressTick(c_.progress.position()));
 }
 
-void MainWindowLogic::JvTransparentButton24Click(const std::function<void()>& press) {
+void MainWindowLogic::ConvertClicked(const std::function<void()>& press) {
     closeAfterPress_.pressStarted();
     actions_.RunReportingErrors(press);
     if (closeAfterPress_.pressReturned()) {
@@ -112,7 +112,7 @@ void MainWindowLogic::JvTransparentButton24Click(const std::function<void()>& pr
 void MainWindowLogic::CancelClicked(const CancelRoles& roles) {
     // Nothing to stop: no wait dialog, status text or greyed button that would only puzzle the user.
     if (!closeAfterPress_.pressRunning()) return;
-    JvTransparentButton26Click(roles);
+    RequestCancel(roles);
 }
 
 bool MainWindowLogic::CloseRequested(const CancelRoles& roles) {
@@ -140,7 +140,7 @@ void MainWindowLogic::RunnerLine(const std::string& st) {
 void MainWindowLogic::RunnerEnded() {
     c_.buttons.setConvertEnabled(true);
     c_.buttons.setCancelCaptionRed(false);
-    c_.JvStatusBar1.setText(kRedirectEnded);
+    c_.statusLine.setText(kRedirectEnded);
 }
 
 void MainWindowLogic::ConsoleCommandEnded() {

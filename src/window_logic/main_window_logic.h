@@ -22,7 +22,7 @@ inline constexpr int kVkDelete = 0x2E;
 struct MainWindowControls {
     EditableEntryList& ListBox1;
     Log& Memo1;
-    StatusLine& JvStatusBar1;
+    StatusLine& statusLine;
     ConvertButtons& buttons;
     ProgressBar& progress;
     Timer& pipePollTimer;  // the pipe poll
@@ -74,11 +74,11 @@ class MainWindowLogic {
     void InitControls();
 
     void WMDropFiles(const std::vector<std::string>& paths);
-    void JvTransparentButton21Click();  // "&Hinzufügen"
-    void JvTransparentButton22Click();  // "&Löschen": the selected entry
+    void AddEntryClicked();     // "&Hinzufügen"
+    void DeleteEntryClicked();  // "&Löschen": the selected entry
     void ListBox1KeyDown(int key);
-    void JvTransparentButton23Click();  // "&Alle löschen"
-    void JvTransparentButton25Click();  // "&Optionen"
+    void ClearEntriesClicked();  // "&Alle löschen"
+    void OptionsClicked();       // "&Optionen"
     void btnShowLogClick();
     void btnHideLogClick();
     void Image1Click();
@@ -91,7 +91,7 @@ class MainWindowLogic {
 
     // "&Konvertieren": `press` runs the Convert action. A close that came during the press ends the program
     // once it has returned, after the settings are saved again.
-    void JvTransparentButton24Click(const std::function<void()>& press);
+    void ConvertClicked(const std::function<void()>& press);
 
     // "A&bbrechen": the cancel of a running press; while no press runs it changes nothing.
     void CancelClicked(const CancelRoles& roles);

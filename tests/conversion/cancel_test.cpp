@@ -130,7 +130,7 @@ TEST_P(CancelSteps, RunInTheirOrderAndAskOnlyARunningProcessToClose) {
     }
     // While ready, a close request would be refused with "Process is not running".
     if (c.action == Action::Cancel)
-        JvTransparentButton26Click(roles);
+        RequestCancel(roles);
     else
         FormClose(roles);
 
@@ -230,7 +230,7 @@ class CancelDuringPress : public CancelFixture {
 
 TEST_F(CancelDuringPress, RunningConverterFinishesAndLaterEntriesAreSkipped) {
     OnFirstOutput([this] {
-        JvTransparentButton26Click(roles);
+        RequestCancel(roles);
         dialog.tick();
         EXPECT_TRUE(dialog.visible);
     });
@@ -261,7 +261,7 @@ TEST_F(CancelDuringPress, CancelInsideAFolderEntryStartsNoFurtherFileOfIt) {
         data.file("many/" + std::string(name));
     const std::string first = data.file("many/a.pdf");
     entries.items = {data.path("many/*.pdf"), entries.items[1]};
-    OnFirstOutput([this] { JvTransparentButton26Click(roles); });
+    OnFirstOutput([this] { RequestCancel(roles); });
 
     action.Press();
 

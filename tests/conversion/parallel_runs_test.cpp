@@ -184,7 +184,7 @@ TEST_F(TsanParallelRuns, CancelLetsTheRunsGoingFinishAndStartsNoFurtherFile) {
         if (!line.starts_with(data.path("many/")) || state.CancelRequested) return;
         // The first file's block comes into the log as its run ends: the others of the entry still run.
         firstEnded = line;
-        JvTransparentButton26Click(roles());
+        RequestCancel(roles());
         dialog.tick();
         dialogStayedWhileRunning = dialog.visible || step.AllReady();
     };

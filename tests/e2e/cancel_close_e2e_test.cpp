@@ -51,11 +51,11 @@ class InterruptedPress : public ProgramWindows {
 TEST_F(InterruptedPress, CancelLetsTheRunGoingFinishAndStartsNoFurtherFile) {
     bool dialogShown = false;
     WhenSecondFileBegins([&] {
-        main.JvTransparentButton26Click();
+        main.CancelClicked();
         dialogShown = forms.waitWindow.isVisible();
     });
 
-    main.JvTransparentButton24Click();
+    main.ConvertClicked();
 
     EXPECT_TRUE(dialogShown);
     for (const char* file : {"many/a.pdf", "many/b.pdf"})
@@ -72,9 +72,9 @@ TEST_F(InterruptedPress, CancelLetsTheRunGoingFinishAndStartsNoFurtherFile) {
     ASSERT_NE(summary, log.end()) << "the summary counts the converted and the interrupted file apart";
     ASSERT_NE(summary + 1, log.end());
     EXPECT_EQ(summary[1], "Unterbrochen: " + data.path("many/b.pdf"));
-    EXPECT_EQ(main.JvStatusBar1->text(), QStringLiteral("Abgebrochen: 1 Datei umgewandelt, 1 unterbrochen"));
-    EXPECT_TRUE(QTest::qWaitFor([this] { return main.JvTransparentButton26->isEnabled(); }, 5000));
-    EXPECT_TRUE(main.JvTransparentButton24->isEnabled());
+    EXPECT_EQ(main.statusLine->text(), QStringLiteral("Abgebrochen: 1 Datei umgewandelt, 1 unterbrochen"));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return main.cancelButton->isEnabled(); }, 5000));
+    EXPECT_TRUE(main.convertButton->isEnabled());
     // The wait dialog hides at its next tick, now that no process is waited for.
     EXPECT_TRUE(QTest::qWaitFor([this] { return !forms.waitWindow.isVisible(); }, 5000));
     for (const DialogRequest& box : noBoxes.requests()) ADD_FAILURE() << box.text.toStdString();
@@ -94,7 +94,7 @@ TEST_F(InterruptedPress, ClosingEndsTheProgramAfterThePressAndKeepsWhatChangedMe
     EXPECT_TRUE(PressUntilTheProgramEnds(main));
     EXPECT_TRUE(stayedAtClose) << "the window stays on screen while the press runs";
     EXPECT_FALSE(main.isVisible());
-    EXPECT_EQ(main.JvStatusBar1->text(), QStringLiteral("Abgebrochen: 1 Datei umgewandelt, 1 unterbrochen"));
+    EXPECT_EQ(main.statusLine->text(), QStringLiteral("Abgebrochen: 1 Datei umgewandelt, 1 unterbrochen"));
     EXPECT_EQ(Count("Unterbrochen: " + data.path("many/b.pdf")), 1u);
     EXPECT_EQ(Count("converted " + data.path("many/b.pdf")), 1u) << "the run going was waited for to its end";
     EXPECT_EQ(Count(data.path("many/c.pdf")), 0u);
@@ -113,7 +113,7 @@ TEST_F(InterruptedPress, ClosingWhileIdleEndsAtOnce) {
     main.close();
     EXPECT_FALSE(main.isVisible());
     EXPECT_TRUE(main.State.CancelRequested);
-    EXPECT_EQ(main.JvStatusBar1->text(), QStringLiteral("Beenden. Bitte warten...."));
+    EXPECT_EQ(main.statusLine->text(), QStringLiteral("Beenden. Bitte warten...."));
 }
 
 }  // namespace

@@ -60,7 +60,7 @@ template <typename MainWindow>
 bool PressUntilTheProgramEnds(MainWindow& main) {
     bool pressReturned = false;
     QTimer::singleShot(0, &main, [&] {
-        main.JvTransparentButton24Click();
+        main.ConvertClicked();
         pressReturned = true;
     });
     QCoreApplication::exec();

@@ -35,7 +35,7 @@ TEST_F(FailedFile, WrongPasswordConvertsNothingAndLeavesNoFolder) {
     forms.optionsDialog.chkUser->setChecked(true);
     forms.optionsDialog.edtUser->setText(QStringLiteral("falsch"));
 
-    main.JvTransparentButton24Click();
+    main.ConvertClicked();
 
     const auto log = LogLines();
     const auto end =
@@ -45,7 +45,7 @@ TEST_F(FailedFile, WrongPasswordConvertsNothingAndLeavesNoFolder) {
         (std::vector<std::string>{end[1], end[0]}),
         (std::vector<std::string>{"Fertig: keine Datei umgewandelt, 1 mit Fehler", "Fehler (1): " + pdf}));
     EXPECT_EQ(Count("Command Line Error: Incorrect password"), 1u) << "the converter's own reason is logged";
-    EXPECT_EQ(main.JvStatusBar1->text(), QStringLiteral("Fertig: keine Datei umgewandelt, 1 mit Fehler"));
+    EXPECT_EQ(main.statusLine->text(), QStringLiteral("Fertig: keine Datei umgewandelt, 1 mit Fehler"));
     EXPECT_FALSE(fs::exists(out + "Geheim"));
     EXPECT_TRUE(fs::exists(out + "Alt/alt.html"));
     for (const DialogRequest& box : noBoxes.requests()) ADD_FAILURE() << box.text.toStdString();

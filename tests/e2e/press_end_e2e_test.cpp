@@ -30,7 +30,7 @@ TEST_F(PressEnd, SummaryNamesTheFileTheConverterFailedOn) {
     const std::string broken = data.file("kaputt.pdf", "kein PDF\n");
     window.AppendEntry(QString::fromStdString(data.path("*.pdf")));
 
-    window.JvTransparentButton24Click();
+    window.ConvertClicked();
 
     window.Memo1->flush();
     QStringList log = window.Memo1->toPlainText().split('\n');
@@ -39,7 +39,7 @@ TEST_F(PressEnd, SummaryNamesTheFileTheConverterFailedOn) {
     EXPECT_EQ(log.mid(log.size() - 3),
               (QStringList{QString(30, '='), "Fertig: 2 Dateien umgewandelt, 1 mit Fehler",
                            QString::fromStdString("Fehler (1): " + broken)}));
-    EXPECT_EQ(window.JvStatusBar1->text(), QStringLiteral("Fertig: 2 Dateien umgewandelt, 1 mit Fehler"));
+    EXPECT_EQ(window.statusLine->text(), QStringLiteral("Fertig: 2 Dateien umgewandelt, 1 mit Fehler"));
     EXPECT_TRUE(fs::exists(data.path("a.html")));
     EXPECT_TRUE(fs::exists(data.path("b.html")));
     for (const DialogRequest& box : noBoxes.requests()) ADD_FAILURE() << box.text.toStdString();
@@ -74,9 +74,9 @@ TEST_P(CancelInsideAnEntry, ConvertsOnlyTheFilesRunning) {
                 started += fs::exists(data.path("many/" + name + ".pdf.started"));
             return started == running;
         },
-        [&] { main.JvTransparentButton26Click(); });
+        [&] { main.CancelClicked(); });
 
-    main.JvTransparentButton24Click();
+    main.ConvertClicked();
 
     ASSERT_TRUE(acted);
     for (std::size_t i = 0; i < names.size(); ++i) {
@@ -87,7 +87,7 @@ TEST_P(CancelInsideAnEntry, ConvertsOnlyTheFilesRunning) {
         EXPECT_EQ(Count("Unterbrochen: " + pdf), i < running ? 1u : 0u) << pdf;
     }
     EXPECT_EQ(Count(GetParam().summary), 1u);
-    EXPECT_EQ(main.JvStatusBar1->text().toStdString(), GetParam().summary);
+    EXPECT_EQ(main.statusLine->text().toStdString(), GetParam().summary);
     EXPECT_TRUE(QTest::qWaitFor([this] { return !forms.waitWindow.isVisible(); }, 5000));
 }
 
@@ -115,7 +115,7 @@ TEST_F(PressEnd, EachLineOfTheOutputOnce) {
     const std::string pdf = data.file("a.pdf");
     main.AppendEntry(QString::fromStdString(pdf));
 
-    main.JvTransparentButton24Click();
+    main.ConvertClicked();
 
     std::vector<std::string> expected;
     for (int n = 1; n <= 300; ++n) {

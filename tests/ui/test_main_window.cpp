@@ -185,7 +185,7 @@ class TestMainWindow : public QObject {
         for (const QUrl& url : opened.urls) seen << "Hilfe: " + url.fileName();
         for (const qm::DialogRequest& box : p.dialogs.requests()) seen << "Meldung: " + box.text;
         seen << "Liste: " + Items(w.ListBox1).join(", ");
-        if (!w.JvStatusBar1->text().isEmpty()) seen << "Status: " + w.JvStatusBar1->text();
+        if (!w.statusLine->text().isEmpty()) seen << "Status: " + w.statusLine->text();
         QDesktopServices::unsetUrlHandler("file");
         QCOMPARE(seen, effects);
     }
@@ -197,10 +197,10 @@ class TestMainWindow : public QObject {
         w.show();
         QApplication::setActiveWindow(&w);
         QVERIFY(QTest::qWaitForWindowActive(&w));
-        w.JvTransparentButton24->setEnabled(false);
+        w.convertButton->setEnabled(false);
         QTest::keyClick(&w, Qt::Key_K, Qt::AltModifier);
         QVERIFY(p.dialogs.requests().empty());
-        QCOMPARE(w.JvStatusBar1->text(), QString());
+        QCOMPARE(w.statusLine->text(), QString());
     }
 
     // Within each window every underlined letter names one control, but for the two the captions share.
@@ -230,7 +230,7 @@ class TestMainWindow : public QObject {
         QCOMPARE(p.main->pos(), QPoint(270, 209));
         QCOMPARE(p.main->pnlSettings->palette().color(QPalette::Window), QColor(225, 229, 237));
         QCOMPARE(p.main->Panel2->palette().color(QPalette::Window), QColor(60, 87, 134));
-        QCOMPARE(p.main->JvTransparentButton24->captionColor(), QColor(Qt::red));
+        QCOMPARE(p.main->convertButton->captionColor(), QColor(Qt::red));
         p.main->AppendEntry("a");
         p.main->AppendEntry("b");
         QCOMPARE(p.main->ListBox1->visualItemRect(p.main->ListBox1->item(1)).height(), 13);
@@ -332,7 +332,7 @@ class TestMainWindow : public QObject {
         QCOMPARE(w.ListBox1->selectedItems().size(), 0);
         QTest::keyClick(w.ListBox1, Qt::Key_Delete);
         QCOMPARE(w.ListBox1->count(), 4);
-        w.JvTransparentButton23->click();
+        w.clearEntriesButton->click();
         QCOMPARE(w.ListBox1->count(), 0);
     }
 
@@ -370,11 +370,11 @@ class TestMainWindow : public QObject {
         for (const QString& e : entries) expected << dir.filePath(e);
         p.main->show();
         QVERIFY(QTest::qWaitForWindowExposed(p.main));
-        p.main->JvStatusBar1->setText("left over");
+        p.main->statusLine->setText("left over");
         // Over the list, which passes the drop to the window.
         qm::testing::DropFiles(p.main->ListBox1, paths);
         QCOMPARE(Items(p.main->ListBox1), expected);
-        QCOMPARE(p.main->JvStatusBar1->text(), status);
+        QCOMPARE(p.main->statusLine->text(), status);
     }
 
     void onlyTheWindowAndTheOutputFolderTakeDrops() {
@@ -492,12 +492,12 @@ class TestMainWindow : public QObject {
         Program p;
         p.main->show();
         p.selectFiles->edtFilename->setText("typed before");
-        p.main->JvTransparentButton21->click();
+        p.main->addEntryButton->click();
         QVERIFY(p.selectFiles->isVisible());
-        p.main->JvTransparentButton21->click();
+        p.main->addEntryButton->click();
         QCOMPARE(p.selectFiles->edtFilename->text(), QString("typed before"));
         QVERIFY(p.main->isEnabled());
-        p.main->JvTransparentButton25->click();
+        p.main->optionsButton->click();
         QVERIFY(p.options->isVisible());
         p.main->Image1Click();
         QVERIFY(p.info->isVisible());
@@ -508,7 +508,7 @@ class TestMainWindow : public QObject {
         MainWindow& w = *p.main;
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        qm::TransparentImage* overlay = w.JvImage1;
+        qm::TransparentImage* overlay = w.overlayPicture;
         QPoint shown(-1, -1), clear(-1, -1);
         for (int y = 0; y < overlay->picture().height(); ++y) {
             for (int x = 0; x < overlay->picture().width(); ++x) {
@@ -553,12 +553,12 @@ class TestMainWindow : public QObject {
         connect(&probe, &QTimer::timeout, [&] {
             if (w.conversionProcess.State() != qm::ProcessState::ready) {
                 sawRun = true;
-                convertDisabled = convertDisabled || !w.JvTransparentButton24->isEnabled();
-                cancelRed = cancelRed || w.JvTransparentButton26->captionColor() == QColor(Qt::red);
+                convertDisabled = convertDisabled || !w.convertButton->isEnabled();
+                cancelRed = cancelRed || w.cancelButton->captionColor() == QColor(Qt::red);
             }
         });
         probe.start();
-        w.JvTransparentButton24->click();
+        w.convertButton->click();
         probe.stop();
         QVERIFY(p.dialogs.requests().empty());
 
@@ -575,8 +575,8 @@ class TestMainWindow : public QObject {
         QVERIFY(sawRun);
         QVERIFY(convertDisabled);
         QVERIFY(cancelRed);
-        QVERIFY(w.JvTransparentButton24->isEnabled());
-        QCOMPARE(w.JvTransparentButton26->captionColor(), QColor(Qt::black));
+        QVERIFY(w.convertButton->isEnabled());
+        QCOMPARE(w.cancelButton->captionColor(), QColor(Qt::black));
         QCOMPARE(w.progress->position(), 0);
         QVERIFY(!w.progressTimer->isActive());
     }
@@ -594,11 +594,11 @@ class TestMainWindow : public QObject {
         w.ToolFolder = (tools.path() + "/").toStdString();
         w.show();
         w.AppendEntry(docs.filePath("a.pdf"));
-        w.JvTransparentButton25->click();
+        w.optionsButton->click();
         QVERIFY(p.options->isVisible());
         p.options->chkOwnerPWD->setChecked(true);
         QTest::keyClicks(p.options->edtOwner, "geheim 'wort' $x");
-        w.JvTransparentButton24->click();
+        w.convertButton->click();
         QVERIFY(p.options->isVisible());
         QStringList log = LogLines(w);
         // A block of output that ends at a line end adds an empty line: only the words count here.
@@ -612,13 +612,13 @@ class TestMainWindow : public QObject {
     void redirectingRunnerReportsIntoTheLogAndStatusLine() {
         Program p;
         MainWindow& w = *p.main;
-        w.JvTransparentButton24->setEnabled(false);
-        w.JvTransparentButton26->setCaptionColor(Qt::red);
+        w.convertButton->setEnabled(false);
+        w.cancelButton->setCaptionColor(Qt::red);
         // The runner's child gets no environment at all: the shell is named by its full path.
         w.ExecApp("/bin/sh -c 'echo eins; echo zwei >&2; printf drei'");
-        QCOMPARE(w.JvStatusBar1->text(), QString("Konvertieren beendet...."));
-        QVERIFY(w.JvTransparentButton24->isEnabled());
-        QCOMPARE(w.JvTransparentButton26->captionColor(), QColor(Qt::black));
+        QCOMPARE(w.statusLine->text(), QString("Konvertieren beendet...."));
+        QVERIFY(w.convertButton->isEnabled());
+        QCOMPARE(w.cancelButton->captionColor(), QColor(Qt::black));
         // Lines end at LF; the last text without one is never reported.
         w.ExecApp("/bin/sh -c 'printf \"eins\\r\\nzwei\\ndrei\"'");
         QTRY_VERIFY(LogLines(w).contains("zwei"));
@@ -665,21 +665,21 @@ class TestMainWindow : public QObject {
         QTimer::singleShot(0, [&] {
             // Once the converter runs: a cancel lets it finish.
             QTRY_VERIFY(LogLines(w).contains("converting " + docs.filePath("a.pdf")));
-            w.JvTransparentButton26->click();
+            w.cancelButton->click();
             cancelled = true;
-            QCOMPARE(w.JvStatusBar1->text(), QString("Abbrechen. Bitte warten...."));
-            QVERIFY(!w.JvTransparentButton26->isEnabled());
+            QCOMPARE(w.statusLine->text(), QString("Abbrechen. Bitte warten...."));
+            QVERIFY(!w.cancelButton->isEnabled());
             QVERIFY(p.terminate->isVisible());
             QFile(gate).open(QIODevice::WriteOnly);
         });
-        w.JvTransparentButton24->click();
+        w.convertButton->click();
         QVERIFY(cancelled);
         const QStringList log = LogLines(w);
         QVERIFY(log.contains("converting " + docs.filePath("a.pdf")));
         QVERIFY(!log.contains(docs.filePath("b.pdf")));
         QVERIFY(!log.contains(docs.filePath("c.pdf")));
         QCOMPARE(log.count("Konvertierung beendet"), 1);
-        QVERIFY(w.JvTransparentButton26->isEnabled());
+        QVERIFY(w.cancelButton->isEnabled());
         QTRY_VERIFY(!p.terminate->isVisible());
     }
 
@@ -702,11 +702,11 @@ class TestMainWindow : public QObject {
         QTimer::singleShot(0, [&] {
             QTRY_VERIFY(w.conversionProcess.State() != qm::ProcessState::ready);
             w.close();
-            stayedDuringRun = w.isVisible() && w.JvStatusBar1->text() == "Beenden. Bitte warten....";
+            stayedDuringRun = w.isVisible() && w.statusLine->text() == "Beenden. Bitte warten....";
             QFile(gate).open(QIODevice::WriteOnly);
         });
         QSignalSpy quit(qApp, &QCoreApplication::aboutToQuit);
-        w.JvTransparentButton24->click();
+        w.convertButton->click();
         QVERIFY(stayedDuringRun);
         QVERIFY(!w.isVisible());
         const QStringList log = LogLines(w);

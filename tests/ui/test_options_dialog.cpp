@@ -443,11 +443,11 @@ void OptionsTest::typedPasswordUsedByNextConversion() {
     options.edtPDFto->setText(converter);
     QTest::mouseClick(options.chkOwnerPWD, Qt::LeftButton);
     QTest::keyClicks(options.edtOwner, QStringLiteral("ge heim"));
-    forms.mainWindow.JvTransparentButton24Click();
+    forms.mainWindow.ConvertClicked();
     QVERIFY(options.isVisible());
     QTest::keyClick(options.edtOwner, Qt::Key_Backspace);
     QTest::keyClicks(options.edtOwner, QStringLiteral("'M"));
-    forms.mainWindow.JvTransparentButton24Click();
+    forms.mainWindow.ConvertClicked();
 
     QVERIFY(noBoxes.requests().empty());
     QFile recorded(record);

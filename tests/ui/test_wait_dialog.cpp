@@ -35,7 +35,7 @@ class TestFrmTerminate : public QObject {
         QVERIFY(label);
         QCOMPARE(label->text(), QString("Beende laufende Prozesse. Das kann einige Zeit dauern...."));
         QVERIFY(label->font().bold());
-        auto* bar = dialog->findChild<qm::GradientProgressBar*>("JvgProgress1");
+        auto* bar = dialog->findChild<qm::GradientProgressBar*>("waitProgress");
         QVERIFY(bar);
         QVERIFY(bar->geometry().bottom() < label->geometry().top());
         QCOMPARE(bar->minimum(), 0);
@@ -66,10 +66,10 @@ class TestFrmTerminate : public QObject {
 
     void showingCentresOnTheMainWindowAndStartsTheBarAtZero() {
         mainWindow->move(300, 200);
-        dialog->JvgProgress1->setPosition(40);
+        dialog->waitProgress->setPosition(40);
         dialog->show();
         QCOMPARE(dialog->frameGeometry().center(), mainWindow->frameGeometry().center());
-        QCOMPARE(dialog->JvgProgress1->position(), 0);
+        QCOMPARE(dialog->waitProgress->position(), 0);
         QVERIFY(dialog->readyCheckTimer->isActive());
     }
 
@@ -77,14 +77,14 @@ class TestFrmTerminate : public QObject {
         dialog->show();
         dialog->ReadyCheckTick();
         dialog->ReadyCheckTick();
-        QCOMPARE(dialog->JvgProgress1->position(), 4);
+        QCOMPARE(dialog->waitProgress->position(), 4);
         QVERIFY(dialog->isVisible());
     }
 
     void barStaysAtHundredAfterFiftyTicks() {
         dialog->show();
         for (int i = 0; i < 60; ++i) dialog->ReadyCheckTick();
-        QCOMPARE(dialog->JvgProgress1->position(), 100);
+        QCOMPARE(dialog->waitProgress->position(), 100);
         QVERIFY(dialog->isVisible());
     }
 
@@ -95,9 +95,9 @@ class TestFrmTerminate : public QObject {
         dialog->ReadyCheckTick();
         QVERIFY(!dialog->isVisible());
         QVERIFY(!dialog->readyCheckTimer->isActive());
-        QCOMPARE(dialog->JvgProgress1->position(), 4);
+        QCOMPARE(dialog->waitProgress->position(), 4);
         dialog->show();
-        QCOMPARE(dialog->JvgProgress1->position(), 0);
+        QCOMPARE(dialog->waitProgress->position(), 0);
     }
 
     void shownWhileReadyHidesAtItsFirstTick() {
@@ -105,7 +105,7 @@ class TestFrmTerminate : public QObject {
         dialog->show();
         QVERIFY(dialog->isVisible());
         QTRY_VERIFY(!dialog->isVisible());
-        QCOMPARE(dialog->JvgProgress1->position(), 2);
+        QCOMPARE(dialog->waitProgress->position(), 2);
     }
 
     void escapeAndCloseDoNotCloseIt() {

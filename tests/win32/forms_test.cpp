@@ -71,7 +71,7 @@ class Win32Forms : public ::testing::Test {
 
     // Adds an entry the way a user does: "&Hinzufügen", the path typed into the dialog, "&OK".
     void AddEntry(const std::string& entry) {
-        Click(main().JvTransparentButton21);
+        Click(main().addEntryButton);
         AddEntryDialog& dialog = program.forms->addEntryDialog;
         PumpMessages(3000, [&] { return IsWindowVisible(dialog.window().window()) != FALSE; });
         ASSERT_TRUE(IsWindowVisible(dialog.window().window()));
@@ -99,7 +99,7 @@ TEST_F(Win32Forms, AnEntryAddedThroughTheDialogIsConvertedByTheRealConverter) {
     AddEntry(pdf);
     EXPECT_EQ(ListItems(main().ListBox1), std::vector<std::string>{pdf});
 
-    ClickNow(main().JvTransparentButton24);
+    ClickNow(main().convertButton);
     const std::string log = Text(main().Memo1);
     EXPECT_TRUE(Contains(log, pdf)) << log;
     EXPECT_TRUE(Contains(log, "Page-1")) << log;
@@ -107,7 +107,7 @@ TEST_F(Win32Forms, AnEntryAddedThroughTheDialogIsConvertedByTheRealConverter) {
     EXPECT_TRUE(Contains(log, kEndBannerText)) << log;
     for (const char* made : {"Bericht ä.html", "Bericht äs.html", "Bericht ä_ind.html"})
         EXPECT_TRUE(ReadFileText(data.path(made)).has_value()) << made;
-    EXPECT_TRUE(IsWindowEnabled(main().JvTransparentButton24));
+    EXPECT_TRUE(IsWindowEnabled(main().convertButton));
 }
 
 // A converter that records each file and takes its time, and the entries: a folder of three PDFs, then one
@@ -155,13 +155,13 @@ TEST_F(Win32Forms, CancelInAFolderEntryLetsTheRunningFileFinishAndStartsNoOther)
     bool waitDialogShown = false;
     HWND waitDialog = program.forms->waitWindow.window().window();
     ActWhen cancel([&] { return Contains(conversion.recorded(), "a.pdf"); },
-                   [&] { Click(main().JvTransparentButton26); });
+                   [&] { Click(main().cancelButton); });
     WindowTimer watch(50, [&] {
         if (IsWindowVisible(waitDialog)) waitDialogShown = true;
-        if (cancel.done() && statusAtCancel.empty()) statusAtCancel = StatusText(main().JvStatusBar1);
+        if (cancel.done() && statusAtCancel.empty()) statusAtCancel = StatusText(main().statusLine);
     });
     watch.start();
-    ClickNow(main().JvTransparentButton24);
+    ClickNow(main().convertButton);
     PumpMessages(3000, [&] { return !IsWindowVisible(waitDialog); });
     watch.stop();
 
@@ -175,7 +175,7 @@ TEST_F(Win32Forms, CancelInAFolderEntryLetsTheRunningFileFinishAndStartsNoOther)
     EXPECT_EQ(statusAtCancel, kCancelStatusText);
     EXPECT_TRUE(waitDialogShown);
     EXPECT_FALSE(IsWindowVisible(waitDialog)) << "the wait dialog hides once the runs have ended";
-    EXPECT_TRUE(IsWindowEnabled(main().JvTransparentButton24));
+    EXPECT_TRUE(IsWindowEnabled(main().convertButton));
 }
 
 TEST_F(Win32Forms, TheCloseBoxDuringARunEndsTheProgramWhenTheRunHasEnded) {
@@ -190,13 +190,13 @@ TEST_F(Win32Forms, TheCloseBoxDuringARunEndsTheProgramWhenTheRunHasEnded) {
                   [&] { PostMessageW(main().Handle(), WM_SYSCOMMAND, SC_CLOSE, 0); });
     WindowTimer watch(50, [&] {
         if (!close.done() || !statusDuringRun.empty()) return;
-        const std::string status = StatusText(main().JvStatusBar1);
+        const std::string status = StatusText(main().statusLine);
         if (status.empty()) return;
         statusDuringRun = status;
         stayedDuringRun = IsWindowVisible(main().Handle()) != FALSE;
     });
     watch.start();
-    ClickNow(main().JvTransparentButton24);
+    ClickNow(main().convertButton);
     watch.stop();
 
     EXPECT_EQ(statusDuringRun, kCloseStatusText);
@@ -225,11 +225,11 @@ TEST_F(Win32Forms, DropsFollowTheWindowsAndTheFieldsRules) {
 
     Drop(main().Handle(), {first, second, folder});
     EXPECT_EQ(ListItems(main().ListBox1), (std::vector<std::string>{first, second, folder + "\\*pdf"}));
-    EXPECT_EQ(StatusText(main().JvStatusBar1), "");
+    EXPECT_EQ(StatusText(main().statusLine), "");
 
     Drop(main().Handle(), {first, text, second});
     EXPECT_EQ(ListItems(main().ListBox1).size(), 4u) << "only what comes before the refused file";
-    EXPECT_EQ(StatusText(main().JvStatusBar1), kDropRefused);
+    EXPECT_EQ(StatusText(main().statusLine), kDropRefused);
 
     // The Delete key in the list takes the selected entry.
     SendMessageW(main().ListBox1, LB_SETCURSEL, 0, 0);

@@ -57,12 +57,12 @@ class Win32Keys : public ::testing::Test {
     // The flat buttons' presses, recorded by name instead of run.
     void recordPresses() {
         for (const auto& [button, name] : std::initializer_list<std::pair<HWND, const char*>>{
-                 {main().JvTransparentButton21, "&Hinzufügen"},
-                 {main().JvTransparentButton22, "&Löschen"},
-                 {main().JvTransparentButton23, "&Alle löschen"},
-                 {main().JvTransparentButton26, "A&bbrechen"},
-                 {main().JvTransparentButton24, "&Konvertieren"},
-                 {main().JvTransparentButton25, "&Optionen"},
+                 {main().addEntryButton, "&Hinzufügen"},
+                 {main().deleteEntryButton, "&Löschen"},
+                 {main().clearEntriesButton, "&Alle löschen"},
+                 {main().cancelButton, "A&bbrechen"},
+                 {main().convertButton, "&Konvertieren"},
+                 {main().optionsButton, "&Optionen"},
                  {main().btnShowLog, "Log zeigen"},
                  {main().btnHideLog, "Log verbergen"},
                  {main().btnHelp, "&Hilfe"},
@@ -82,9 +82,8 @@ TEST_F(Win32Keys, EachWindowOpensWithTheFocusInItsFirstFieldAndGetsItBackWhenAct
         HWND first;
     };
     for (const Case& c :
-         {Case{FormId::addEntryDialog, main().JvTransparentButton21,
-               program.forms->addEntryDialog.edtFilename},
-          Case{FormId::optionsDialog, main().JvTransparentButton25, program.forms->optionsDialog.chkOwnerPWD},
+         {Case{FormId::addEntryDialog, main().addEntryButton, program.forms->addEntryDialog.edtFilename},
+          Case{FormId::optionsDialog, main().optionsButton, program.forms->optionsDialog.chkOwnerPWD},
           Case{FormId::infoDialog, main().Image1, program.forms->infoDialog.btnOK}}) {
         SCOPED_TRACE(LayoutOf(c.form).name);
         Click(c.opener);
@@ -116,7 +115,7 @@ TEST_F(Win32Keys, TypingOnACheckBoxPressesNoButtonAndAPathTypedAfterHinzufuegenI
     EXPECT_EQ(ListItems(main().ListBox1).size(), 3u) << "neither \"&Löschen\" nor \"&Alle löschen\"";
     EXPECT_TRUE(Checked(main().chkEnc));
 
-    Click(main().JvTransparentButton21);
+    Click(main().addEntryButton);
     ASSERT_TRUE(shows(dialog(FormId::addEntryDialog)));
     TypeKeys("C:\\abc.pdf");
     PressKeys({VK_RETURN});

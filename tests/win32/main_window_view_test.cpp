@@ -143,13 +143,13 @@ TEST_F(Win32MainView, EntryListScrollsSidewaysForALongPath) {
     EXPECT_GE(static_cast<int>(SendMessageW(list, LB_GETHORIZONTALEXTENT, 0, 0)), client.right);
     EXPECT_GT(GetScrollPos(list, SB_HORZ), 0);
 
-    Click(main().JvTransparentButton23);  // "&Alle löschen"
+    Click(main().clearEntriesButton);  // "&Alle löschen"
     PumpMessages(2000, [&] { return ListItems(list).empty(); });
     EXPECT_FALSE(HorizontalBarShown(list));
 }
 
 TEST_F(Win32MainView, CancelWithNothingToCancelChangesNothing) {
-    HWND cancel = main().JvTransparentButton26;
+    HWND cancel = main().cancelButton;
     HWND wait = program.forms->waitWindow.window().window();
     bool waitShown = false;
     Click(cancel);
@@ -161,7 +161,7 @@ TEST_F(Win32MainView, CancelWithNothingToCancelChangesNothing) {
     EXPECT_TRUE(IsWindowEnabled(cancel));
     std::wstring status(256, L'\0');
     status.resize(
-        LOWORD(SendMessageW(main().JvStatusBar1, SB_GETTEXTW, 0, reinterpret_cast<LPARAM>(status.data()))));
+        LOWORD(SendMessageW(main().statusLine, SB_GETTEXTW, 0, reinterpret_cast<LPARAM>(status.data()))));
     EXPECT_EQ(Narrow(status), "");
 }
 

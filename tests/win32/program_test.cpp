@@ -432,7 +432,7 @@ TEST_F(Win32Program, SettingsMadeInTheWindowsAreSavedAtCloseAndBackAtTheNextStar
         HWND list = program.control(FormId::mainWindow, "ListBox1");
         for (std::size_t i = 0; i < kEntries.size(); ++i) {
             SCOPED_TRACE(kEntries[i]);
-            Click(program.control(FormId::mainWindow, "JvTransparentButton21"));
+            Click(program.control(FormId::mainWindow, "addEntryButton"));
             HWND dialog = program.shown(FormId::addEntryDialog);
             ASSERT_TRUE(dialog) << "the add-entry dialog is shown";
             HWND field = program.control(FormId::addEntryDialog, "edtFilename");
@@ -446,7 +446,7 @@ TEST_F(Win32Program, SettingsMadeInTheWindowsAreSavedAtCloseAndBackAtTheNextStar
         }
         EXPECT_EQ(ListItems(list), kEntries);
 
-        Click(program.control(FormId::mainWindow, "JvTransparentButton25"));
+        Click(program.control(FormId::mainWindow, "optionsButton"));
         HWND options = program.shown(FormId::optionsDialog);
         ASSERT_TRUE(options) << "the options dialog is shown";
         Tick(program, FormId::optionsDialog, "chkOwnerPWD");
@@ -519,7 +519,7 @@ TEST_F(Win32Program, SettingsMadeInTheWindowsAreSavedAtCloseAndBackAtTheNextStar
         ASSERT_TRUE(GetWindowPlacement(main, &place));
         EXPECT_EQ(FourNumbers(place.rcNormalPosition), FourNumbers(placeAtClose.rcNormalPosition));
 
-        Click(program.control(FormId::mainWindow, "JvTransparentButton25"));
+        Click(program.control(FormId::mainWindow, "optionsButton"));
         HWND options = program.shown(FormId::optionsDialog);
         ASSERT_TRUE(options) << "the options dialog is shown";
         std::map<std::string, std::string> shown =
@@ -599,7 +599,7 @@ TEST_F(Win32Program, LettersTypedOnACheckBoxPressNoButtonAndAPathTypedAfterHinzu
     ASSERT_TRUE(Eventually([&] { return !Checked(encoding); }));
     EXPECT_EQ(ListItems(list), entries) << "neither \"&Löschen\" nor \"&Alle löschen\" was pressed";
 
-    Click(program.control(FormId::mainWindow, "JvTransparentButton21"));
+    Click(program.control(FormId::mainWindow, "addEntryButton"));
     HWND dialog = program.shown(FormId::addEntryDialog);
     ASSERT_TRUE(dialog) << "the add-entry dialog is shown";
     ASSERT_TRUE(
@@ -629,14 +629,14 @@ TEST(Win32Installed, TheStartMenuEntryStartsAProgramThatConvertsAndOpensItsManua
     Program program{std::string(shortcut)};
     ASSERT_TRUE(program.started());
     ASSERT_TRUE(program.shown(FormId::mainWindow));
-    Click(program.control(FormId::mainWindow, "JvTransparentButton21"));
+    Click(program.control(FormId::mainWindow, "addEntryButton"));
     ASSERT_TRUE(program.shown(FormId::addEntryDialog));
     Type(program.control(FormId::addEntryDialog, "edtFilename"), pdf);
     Click(program.control(FormId::addEntryDialog, "btnOK"));
     HWND list = program.control(FormId::mainWindow, "ListBox1");
     ASSERT_TRUE(Eventually([&] { return ListItems(list) == std::vector<std::string>{pdf}; }));
 
-    Click(program.control(FormId::mainWindow, "JvTransparentButton24"));
+    Click(program.control(FormId::mainWindow, "convertButton"));
     HWND log = program.control(FormId::mainWindow, "Memo1");
     EXPECT_TRUE(Eventually([&] {
         return Text(log).find("Fertig: 1 Datei umgewandelt") != std::string::npos;
@@ -665,7 +665,7 @@ std::string BoxText(const Program& program) {
 void AddEntry(const Program& program, const std::string& entry) {
     HWND list = program.control(FormId::mainWindow, "ListBox1");
     const std::size_t before = ListItems(list).size();
-    Click(program.control(FormId::mainWindow, "JvTransparentButton21"));
+    Click(program.control(FormId::mainWindow, "addEntryButton"));
     ASSERT_TRUE(program.shown(FormId::addEntryDialog));
     HWND field = program.control(FormId::addEntryDialog, "edtFilename");
     SendMessageW(field, EM_SETSEL, 0, -1);
@@ -705,7 +705,7 @@ TEST_F(Win32ProgramEnd, LogOffKeepsTheChangesAndRemovesTheScriptFolder) {
     ASSERT_TRUE(program.shown(FormId::mainWindow));
     Tick(program, FormId::mainWindow, "chkComplex");
     AddEntry(program, pdf);
-    Click(program.control(FormId::mainWindow, "JvTransparentButton24"));
+    Click(program.control(FormId::mainWindow, "convertButton"));
     HWND log = program.control(FormId::mainWindow, "Memo1");
     ASSERT_TRUE(Eventually([&] { return Text(log).find("Fertig") != std::string::npos; }))
         << Text(log) << BoxText(program);

@@ -177,7 +177,7 @@ bool HasRedCaption(const Picture& picture) {
 
 TEST(Win32FlatButton, NormalHotPressedAndDisabledLookDifferentAndClickReachesHandler) {
     const auto built = BuildWindow(FormId::mainWindow);
-    HWND button = built->control("JvTransparentButton21");
+    HWND button = built->control("addEntryButton");
     int clicks = 0;
     SetClickHandler(button, [&] { ++clicks; });
 
@@ -212,7 +212,7 @@ TEST(Win32FlatButton, NormalHotPressedAndDisabledLookDifferentAndClickReachesHan
 
 TEST(Win32FlatButton, CaptionTakesTheColourGiven) {
     const auto built = BuildWindow(FormId::mainWindow);
-    HWND convert = built->control("JvTransparentButton24");  // red in the table
+    HWND convert = built->control("convertButton");  // red in the table
     EXPECT_TRUE(HasRedCaption(Render(convert)));
     SetCaptionColour(convert, RGB(0, 0, 0));
     EXPECT_FALSE(HasRedCaption(Render(convert)));
@@ -223,7 +223,7 @@ TEST(Win32Picture, ShowsItsPictureAndLetsTheTransparentColourThrough) {
     // On green, so that the picture's own dark blue background and what shows through it differ.
     SetBackgroundColour(built->control("Panel2"), RGB(0, 255, 0));
     const std::uint32_t green = 0x00ff00;
-    const Picture overlay = Render(built->control("JvImage1"));
+    const Picture overlay = Render(built->control("overlayPicture"));
     EXPECT_EQ(overlay.at(0, 0), green);  // in the picture, of its transparent colour
     const auto notGreen = [&](std::uint32_t p) { return (p & 0xffffff) != green; };
     EXPECT_TRUE(std::ranges::any_of(overlay.pixels, notGreen));
@@ -243,7 +243,7 @@ class Win32GradientBar : public ::testing::TestWithParam<BarCase> {};
 
 TEST_P(Win32GradientBar, FillsAsFarAsItsPositionAndLeavesTheRestWhite) {
     const auto built = BuildWindow(FormId::waitWindow);
-    HWND bar = built->control("JvgProgress1");
+    HWND bar = built->control("waitProgress");
     SetGradientPosition(bar, GetParam().position);
     EXPECT_EQ(GradientPosition(bar), GetParam().position);
     const Picture picture = Render(bar);

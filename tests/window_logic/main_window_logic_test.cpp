@@ -224,15 +224,15 @@ TEST_F(MainWindow, DeleteRemovesOnlyTheSelectedEntryAndClearRemovesAll) {
     EXPECT_EQ(list.items, (Lines{"a", "c"}));
     EXPECT_EQ(list.selection, -1);
     list.selection = 0;
-    logic.JvTransparentButton22Click();
+    logic.DeleteEntryClicked();
     EXPECT_EQ(list.items, Lines{"c"});
-    logic.JvTransparentButton23Click();
+    logic.ClearEntriesClicked();
     EXPECT_TRUE(list.items.empty());
 }
 
 TEST_F(MainWindow, ButtonsShowTheirDialogsAndPanels) {
-    logic.JvTransparentButton21Click();
-    logic.JvTransparentButton25Click();
+    logic.AddEntryClicked();
+    logic.OptionsClicked();
     logic.Image1Click();
     logic.btnShowLogClick();
     logic.btnHideLogClick();
@@ -277,7 +277,7 @@ TEST_F(MainWindow, CancelActsOnlyWhileAPressRuns) {
     EXPECT_TRUE(buttons.cancelOn);
     EXPECT_EQ(waiting.shown, 0);
 
-    logic.JvTransparentButton24Click([&] { logic.CancelClicked(roles); });
+    logic.ConvertClicked([&] { logic.CancelClicked(roles); });
     EXPECT_TRUE(state.CancelRequested);
     EXPECT_EQ(status.text, "Abbrechen. Bitte warten....");
     EXPECT_FALSE(buttons.cancelOn);
@@ -286,7 +286,7 @@ TEST_F(MainWindow, CancelActsOnlyWhileAPressRuns) {
 
 TEST_F(MainWindow, CloseDuringAPressEndsTheProgramWhenThePressReturns) {
     bool closeWentAhead = true, secondWentAhead = true;
-    logic.JvTransparentButton24Click([&] {
+    logic.ConvertClicked([&] {
         closeWentAhead = logic.CloseRequested(roles);
         secondWentAhead = logic.CloseRequested(roles);
         EXPECT_EQ(actions.done, Lines{"save"}) << "saved at the close, once";
@@ -299,7 +299,7 @@ TEST_F(MainWindow, CloseDuringAPressEndsTheProgramWhenThePressReturns) {
 
 TEST_F(MainWindow, PressWithoutACloseEndsNothing) {
     bool pressed = false;
-    logic.JvTransparentButton24Click([&] { pressed = true; });
+    logic.ConvertClicked([&] { pressed = true; });
     EXPECT_TRUE(pressed);
     EXPECT_TRUE(actions.done.empty());
     logic.FormHidden(true);

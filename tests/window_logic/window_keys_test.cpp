@@ -43,10 +43,9 @@ TEST(WindowKeys, AltAndALetterPressTheMainWindowsFlatButtonThatUnderlinesIt) {
         std::optional<std::string_view> button;
     };
     for (const Case& c :
-         {Case{U'h', "JvTransparentButton21"}, Case{U'H', "JvTransparentButton21"},
-          Case{U'l', "JvTransparentButton22"}, Case{U'a', "JvTransparentButton23"},
-          Case{U'b', "JvTransparentButton26"}, Case{U'k', "JvTransparentButton24"},
-          Case{U'o', "JvTransparentButton25"}, Case{U'z', std::nullopt}, Case{U'g', std::nullopt}}) {
+         {Case{U'h', "addEntryButton"}, Case{U'H', "addEntryButton"}, Case{U'l', "deleteEntryButton"},
+          Case{U'a', "clearEntriesButton"}, Case{U'b', "cancelButton"}, Case{U'k', "convertButton"},
+          Case{U'o', "optionsButton"}, Case{U'z', std::nullopt}, Case{U'g', std::nullopt}}) {
         EXPECT_EQ(FlatButtonForAltLetter(FormId::mainWindow, c.letter), c.button)
             << static_cast<char>(c.letter);
     }

@@ -94,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(Windows, WindowLayoutTest, ::testing::ValuesIn(kWindows
 
 TEST(WindowLayout, ControlIsFoundByNameAndAnUnknownNameThrows) {
     const WindowLayout& main = LayoutOf(FormId::mainWindow);
-    const ControlLayout& convert = main.control("JvTransparentButton24");
+    const ControlLayout& convert = main.control("convertButton");
     EXPECT_EQ(convert.caption, "&Konvertieren");
     EXPECT_EQ(convert.rect, (Rect{1, 135, 94, 33}));
     EXPECT_EQ(convert.textColour, kRed);
