@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
@@ -63,36 +64,58 @@ struct ChildPlan {
     int errorPipe = -1;
 };
 
-[[noreturn]] void ChildFails(const ChildPlan& plan, int error) {
-    [[maybe_unused]] ssize_t written = ::write(plan.errorPipe, &error, sizeof error);
-    ::_exit(127);
+// The child calls the system directly, past the C library's wrappers: a sanitizer's build turns vfork
+// into fork and intercepts those wrappers, and an interceptor that takes a lock another thread held at
+// the fork would wait for ever in the child.
+long Raw(long number, long a = 0, long b = 0, long c = 0, long d = 0) {
+    return ::syscall(number, a, b, c, d);
 }
+
+int RawError(long result) {
+    return result < 0 ? errno : 0;
+}
+
+[[noreturn]] void ChildFails(const ChildPlan& plan, int error) {
+    Raw(SYS_write, plan.errorPipe, reinterpret_cast<long>(&error), sizeof error);
+    Raw(SYS_exit_group, 127);
+    __builtin_unreachable();
+}
+
+// The kernel's own form of a signal's disposition (x86-64).
+struct KernelSigaction {
+    void (*handler)(int);
+    unsigned long flags;
+    void (*restorer)();
+    std::uint64_t mask;
+};
 
 // The child's side: default handling for every signal, its own session, its standard streams and folder,
 // nothing blocked, then the program. dup2 onto 0, 1 and 2 clears close-on-exec on the copies; every other
 // descriptor of the program closes at the exec.
 [[noreturn]] void RunChild(const ChildPlan& plan) {
-    struct sigaction defaults {};
-    defaults.sa_handler = SIG_DFL;
-    sigemptyset(&defaults.sa_mask);
-    for (int signal = 1; signal < NSIG; ++signal) ::sigaction(signal, &defaults, nullptr);
-    if (plan.newSession) ::setsid();
+    const KernelSigaction defaults{SIG_DFL, 0, nullptr, 0};
+    for (int signal = 1; signal < NSIG; ++signal)
+        Raw(SYS_rt_sigaction, signal, reinterpret_cast<long>(&defaults), 0, sizeof defaults.mask);
+    if (plan.newSession) Raw(SYS_setsid);
     for (int target = 0; target < 3; ++target) {
         const int source = plan.fds[target];
         if (source < 0) continue;
-        if (source == target ? ::fcntl(target, F_SETFD, 0) != 0 : ::dup2(source, target) < 0)
-            ChildFails(plan, errno);
+        const long result =
+            source == target ? Raw(SYS_fcntl, target, F_SETFD, 0) : Raw(SYS_dup2, source, target);
+        if (const int error = RawError(result)) ChildFails(plan, error);
     }
-    if (plan.folder != nullptr && ::chdir(plan.folder) != 0) ChildFails(plan, errno);
-    sigset_t none;
-    sigemptyset(&none);
-    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    if (plan.folder != nullptr) {
+        if (const int error = RawError(Raw(SYS_chdir, reinterpret_cast<long>(plan.folder))))
+            ChildFails(plan, error);
+    }
+    const std::uint64_t none = 0;
+    Raw(SYS_rt_sigprocmask, SIG_SETMASK, reinterpret_cast<long>(&none), 0, sizeof none);
     // As execvp: a folder of the search path where it is missing or not allowed does not end the search.
     int error = ENOENT;
     bool denied = false;
     for (char* const* candidate = plan.candidates; *candidate != nullptr; ++candidate) {
-        ::execve(*candidate, plan.argv, plan.envp);
-        error = errno;
+        error = RawError(Raw(SYS_execve, reinterpret_cast<long>(*candidate),
+                             reinterpret_cast<long>(plan.argv), reinterpret_cast<long>(plan.envp)));
         if (error == EACCES) denied = true;
         if (error != ENOENT && error != ENOTDIR && error != EACCES) break;
     }
