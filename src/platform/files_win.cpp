@@ -7,6 +7,7 @@
 
 #include "platform/files.h"
 #include "platform/os_error.h"
+#include "platform/win_process.h"
 #include "platform/windows_text.h"
 
 namespace qm {
@@ -141,11 +142,6 @@ bool RemoveEmptyFolder(const std::string& path) {
 
 namespace {
 
-struct HandleCloser {
-    HANDLE handle;
-    ~HandleCloser() { ::CloseHandle(handle); }
-};
-
 bool WriteWhole(HANDLE file, std::string_view content) {
     while (!content.empty()) {
         DWORD written = 0;
@@ -159,15 +155,14 @@ bool WriteWhole(HANDLE file, std::string_view content) {
 }  // namespace
 
 std::optional<std::string> ReadFileBytes(const std::string& path) {
-    const HANDLE file = ::CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return std::nullopt;
-    const HandleCloser closer{file};
+    const Handle file(::CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) return std::nullopt;
     std::string bytes;
     char buffer[1 << 16];
     for (;;) {
         DWORD got = 0;
-        if (!::ReadFile(file, buffer, sizeof buffer, &got, nullptr)) return std::nullopt;
+        if (!::ReadFile(file.get(), buffer, sizeof buffer, &got, nullptr)) return std::nullopt;
         if (got == 0) return bytes;
         bytes.append(buffer, got);
     }
@@ -177,14 +172,11 @@ bool ReplaceFileBytes(const std::string& path, std::string_view content) {
     const std::wstring target = Wide(path);
     if (::GetFileAttributesW(target.c_str()) == INVALID_FILE_ATTRIBUTES) return false;
     const std::wstring temporary = target + L".quillmere-new";
-    const HANDLE file = ::CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
-    bool written;
-    {
-        const HandleCloser closer{file};
-        written = WriteWhole(file, content);
-    }
+    Handle file(::CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) return false;
+    const bool written = WriteWhole(file.get(), content);
+    file.reset();  // closed before the rename
     if (!written || !::MoveFileExW(temporary.c_str(), target.c_str(),
                                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         ::DeleteFileW(temporary.c_str());

@@ -3,8 +3,11 @@
 // real PDFs that nobody here wrote (Debian's manuals made with TeX, some with pictures: the package
 // asymptote-doc, and zlib1g-dev's), converted in every output format.
 
+#include <algorithm>
 #include <array>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace qm::e2e {
@@ -42,6 +45,25 @@ struct OutputFormat {
 inline constexpr std::array kOutputFormats{OutputFormat{"html", false, false},
                                            OutputFormat{"xml", true, false},
                                            OutputFormat{"complex", false, true}};
+
+// An XML attribute value as a reader sees it: the escapes the program writes into picture names undone.
+inline std::string XmlUnescaped(const std::string& text) {
+    static constexpr std::array<std::pair<std::string_view, char>, 3> kEntities{
+        {{"&amp;", '&'}, {"&lt;", '<'}, {"&quot;", '"'}}};
+    std::string out;
+    for (std::size_t at = 0; at < text.size();) {
+        const auto entity = std::find_if(kEntities.begin(), kEntities.end(), [&](const auto& e) {
+            return text.compare(at, e.first.size(), e.first) == 0;
+        });
+        if (entity == kEntities.end()) {
+            out += text[at++];
+        } else {
+            out += entity->second;
+            at += entity->first.size();
+        }
+    }
+    return out;
+}
 
 // The converter's switches for the PDF and format, as the program passes them, without the path arguments.
 inline std::vector<std::string> ConverterSwitches(const RealPdf& pdf, const OutputFormat& format) {

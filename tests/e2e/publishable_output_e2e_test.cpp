@@ -9,7 +9,6 @@
 #include <array>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -49,14 +48,6 @@ int RunProgram(const std::vector<std::string>& args, const std::string& folder =
     int status = 0;
     ::waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::string XmlUnescaped(std::string text) {
-    for (const auto& [entity, c] :
-         std::map<std::string, std::string>{{"&lt;", "<"}, {"&quot;", "\""}, {"&amp;", "&"}})
-        for (std::size_t at = text.find(entity); at != std::string::npos; at = text.find(entity, at + 1))
-            text.replace(at, entity.size(), c);
-    return text;
 }
 
 // Checks every page in `folder`: each src names a file beside it, and no title holds a folder path.

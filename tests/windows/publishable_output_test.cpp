@@ -23,6 +23,7 @@ using namespace testing;
 using e2e::kPlacements;
 using e2e::Mode;
 using e2e::Placement;
+using e2e::XmlUnescaped;
 namespace fs = std::filesystem;
 
 // The program with the real converter; its Ghostscript only has to exist.
@@ -44,14 +45,6 @@ std::string Place(FakeSettings& settings, Mode mode, const std::string& in, cons
     if (!settings.outPath) return in;
     fs::create_directories(PathOf(out));
     return settings.newFolder ? out + "\\" + base : out;
-}
-
-std::string XmlUnescaped(std::string text) {
-    for (const auto& [entity, c] :
-         {std::pair{"&lt;", "<"}, std::pair{"&quot;", "\""}, std::pair{"&amp;", "&"}})
-        for (std::size_t at = text.find(entity); at != std::string::npos; at = text.find(entity, at + 1))
-            text.replace(at, std::string(entity).size(), c);
-    return text;
 }
 
 // Checks every page in `folder`: each src names a file beside it, and no title holds a folder path.
