@@ -390,7 +390,12 @@ class Quillmere {
         const std::string status = WaitForEnd(lastOutput, 900);
         const Measure measure{Now() - clicked_, Cpu() - cpuAtClick_};
         if (status.empty()) Fail("no end of the press after 900 s");
-        if (status != Converted(files)) Fail("the status bar reads \"" + status + "\"");
+        if (status != Converted(files)) {
+            // The log's end tells which file failed, and how.
+            const std::string log = Narrow(TextOf(log_));
+            std::fprintf(stderr, "%s\n", log.substr(log.size() > 3000 ? log.size() - 3000 : 0).c_str());
+            Fail("the status bar reads \"" + status + "\"");
+        }
         return measure;
     }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <memory>
+#include <mutex>
 
 #include "platform/os_error.h"
 #include "platform/windows_text.h"
@@ -91,6 +92,83 @@ AttributeList HandleListAttribute(std::vector<HANDLE>& handles) {
     return owned;
 }
 
+// A console program started without a console gets a new one without a window: a console host process
+// for every start, which under some systems costs more than the start itself. A program without a
+// console of its own therefore takes one such console once, from a short-lived keeper, and its later
+// children share it.
+class SharedConsole {
+  public:
+    // Whether the next start may share the console (and so must not ask for a new one).
+    bool Shared() {
+        std::lock_guard lock(mutex_);
+        if (state_ == State::unknown) {
+            try {
+                state_ = Take() ? State::shared : State::none;
+            } catch (const OsError&) {
+                state_ = State::none;  // each child gets a console of its own, as without this
+            }
+        }
+        return state_ == State::shared;
+    }
+
+  private:
+    static bool Take() {
+        DWORD any = 0;
+        if (::GetConsoleProcessList(&any, 1) != 0) return false;  // a console of its own: children get theirs
+        wchar_t system[MAX_PATH];
+        const UINT length = ::GetSystemDirectoryW(system, MAX_PATH);
+        if (length == 0 || length >= MAX_PATH) return false;
+        std::wstring commandLine = L"\"" + std::wstring(system, length) + L"\\cmd.exe\" /d /q /k";
+        // The keeper reads commands from a pipe of ours, so it lives until the program has attached.
+        HANDLE read = nullptr, write = nullptr;
+        SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+        if (!::CreatePipe(&read, &write, &inheritable, 0)) return false;
+        Handle childs(read), ours(write);
+        ::SetHandleInformation(write, HANDLE_FLAG_INHERIT, 0);
+        STARTUPINFOEXW startup{};
+        startup.StartupInfo.cb = sizeof startup;
+        startup.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
+        startup.StartupInfo.hStdInput = read;
+        // Its input alone: a run's pipe inherited by the keeper would keep that run's output open.
+        std::vector<HANDLE> inherited{read};
+        const AttributeList attributes = HandleListAttribute(inherited);
+        startup.lpAttributeList = attributes.get();
+        PROCESS_INFORMATION info{};
+        if (!::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE,
+                              CREATE_NO_WINDOW | EXTENDED_STARTUPINFO_PRESENT, nullptr, system,
+                              &startup.StartupInfo, &info))
+            return false;
+        Handle process(info.hProcess), thread(info.hThread);
+        childs.reset();
+        // The keeper's console is ready some moments after its start; until then attaching fails.
+        bool attached = false, freed = false;
+        for (int tries = 0; tries < 400 && !attached; ++tries) {
+            attached = ::AttachConsole(info.dwProcessId) != FALSE;
+            // A window program started from a console may hold a leftover of its parent's console that
+            // it cannot use; it lets go of that once.
+            if (!attached && ::GetLastError() == ERROR_ACCESS_DENIED && !freed) {
+                freed = true;
+                ::FreeConsole();
+                continue;
+            }
+            if (!attached && ::WaitForSingleObject(process.get(), 5) != WAIT_TIMEOUT) break;
+        }
+        ours.reset();  // the keeper reads the end of its input and leaves
+        if (attached) ::SetConsoleCtrlHandler(IgnoreBreak, TRUE);
+        return attached;
+    }
+    // Nobody types into a console without a window; should a break reach it, the program stays.
+    static BOOL WINAPI IgnoreBreak(DWORD event) { return event == CTRL_CLOSE_EVENT ? FALSE : TRUE; }
+    enum class State { unknown, shared, none };
+    std::mutex mutex_;
+    State state_ = State::unknown;
+};
+
+SharedConsole& Consoles() {
+    static SharedConsole consoles;
+    return consoles;
+}
+
 }  // namespace
 
 StartedProcess StartProcess(const StartRequest& request) {
@@ -101,7 +179,7 @@ StartedProcess StartProcess(const StartRequest& request) {
         startup.StartupInfo.wShowWindow = SW_HIDE;
     }
     DWORD flags = CREATE_UNICODE_ENVIRONMENT;
-    if (request.noWindow) flags |= CREATE_NO_WINDOW;
+    if (request.noWindow && !Consoles().Shared()) flags |= CREATE_NO_WINDOW;
 
     // Only the child's own ends are inherited: a second run's child must not hold the first run's pipe,
     // or the first run's output would never end.

@@ -126,7 +126,7 @@ class MemoLog : public Log {
     void append(const std::string& line) override;
     void showPending() override;
 
-    static constexpr unsigned kBatchMilliseconds = 100;
+    static constexpr unsigned kBatchMilliseconds = 250;
 
   private:
     HWND memo_;

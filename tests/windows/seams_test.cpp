@@ -13,6 +13,7 @@
 #include "platform/queue_ui_thread.h"
 #include "platform/runtime_folder.h"
 #include "platform/windows_text.h"
+#include "process_run.h"
 #include "windows_support.h"
 
 namespace qm {
@@ -104,29 +105,8 @@ TEST(WindowsRuntimeFolder, OwnFolderInTheTemporaryFolderGoesWithItsFiles) {
 
 // The process component on cmd.exe: output lines, exit code, a start that fails, and a component that goes
 // while its process still runs.
-struct ProcessRun {
-    QueueUiThread ui;
-    ConversionProcess process{ui};
-    std::vector<std::string> lines;
-    std::optional<int> exitCode;
-
-    explicit ProcessRun(const std::string& commandLine) {
-        process.CommandLine = {commandLine};
-        process.ConsoleOptions.insert(coRedirect);
-        process.StartupInfo.ShowWindow = swHide;
-        process.StartupInfo.DefaultWindowState = false;
-        process.OnLine = [this](ConversionProcess&, const std::string& line) { lines.push_back(line); };
-        process.OnTerminate = [this](ConversionProcess&, int code) { exitCode = code; };
-    }
-    void RunToEnd() {
-        process.Run();
-        ui.processEventsUntil([this] { return process.State() == ProcessState::ready; });
-    }
-};
-
-std::string Cmd() {
-    return "\"" + SystemCommandInterpreter() + "\"";
-}
+using testing::Cmd;
+using testing::ProcessRun;
 
 TEST(WindowsProcess, OutputLinesAndExitCodeOfTheInterpreter) {
     ProcessRun run(Cmd() + " /c \"echo erste& echo zweite ä& exit 3\"");
