@@ -71,6 +71,15 @@ std::vector<std::string> PressSummary(const PressTally& tally, bool cancelled) {
     return lines;
 }
 
+int ProgressShare(int done, int total) {
+    if (total <= 0) return 0;
+    return static_cast<int>(std::clamp<long long>(100LL * done / total, 0, 100));
+}
+
+std::string ProgressText(int done, int total, const std::string& fileName) {
+    return "Datei " + std::to_string(done) + " von " + std::to_string(total) + ": " + fileName;
+}
+
 int ProgressTick(int position) {
     if (position == 100) position = 0;
     return std::clamp(position + 10, 0, 100);
@@ -126,6 +135,7 @@ void ConvertAction::Press() {
     state.RunFolder.clear();
     outputs_.clear();
     tally_ = std::make_shared<PressTally>();
+    total_ = started_ = 0;
 
     std::string converterPath;
     if (!CheckTools(converterPath)) return;
@@ -231,10 +241,25 @@ void ConvertAction::ConvertEntries() {
         const int count = roles_.entries.count();
         for (int index = 0; index < count; ++index) entries.push_back(roles_.entries.item(index));
     }
-    for (const std::string& entry : entries) Export(entry);
+    // Every entry is listed once, here, so that the press knows how many files it has: a file that
+    // appears in a folder later in the press is not converted by it.
+    std::vector<std::vector<std::string>> lists;
+    lists.reserve(entries.size());
+    for (const std::string& entry : entries) {
+        lists.push_back(ExpandEntry(entry, roles_.settings.chkSubDirs()));
+        total_ += static_cast<int>(lists.back().size());
+    }
+    if (total_ > 0) roles_.progress.fill(0, total_);
+    for (std::size_t index = 0; index < entries.size(); ++index) ExportListed(entries[index], lists[index]);
 }
 
 void ConvertAction::Export(const std::string& entry) {
+    const std::vector<std::string> files = ExpandEntry(entry, roles_.settings.chkSubDirs());
+    total_ = started_ + static_cast<int>(files.size());
+    ExportListed(entry, files);
+}
+
+void ConvertAction::ExportListed(const std::string& entry, const std::vector<std::string>& files) {
     ConversionState& state = roles_.state;
     if (state.CancelRequested) return;
     // With one run at a time the entry begins once the previous file's run has ended, so its lines
@@ -243,7 +268,6 @@ void ConvertAction::Export(const std::string& entry) {
     if (state.CancelRequested) return;
     state.FileArgs.clear();
     state.RunFolder.clear();
-    const std::vector<std::string> files = ExpandEntry(entry, roles_.settings.chkSubDirs());
     if (files.empty()) {
         roles_.log.append(kNoFilesIn + entry);
         return;
@@ -346,6 +370,9 @@ bool ConvertAction::ConvertFile(const std::string& file) {
         if (!madeFolder.empty()) (void)RemoveEmptyFolder(madeFolder);
         throw;
     }
+    ++started_;
+    roles_.progress.fill(started_, total_);
+    roles_.status.setText(ProgressText(started_, total_, FileNamePart(profile_, file)));
     return true;
 }
 

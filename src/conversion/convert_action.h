@@ -21,6 +21,12 @@ namespace qm {
 // of 10, held within 0 to 100.
 int ProgressTick(int position);
 
+// The bar's position, 0 to 100, when `done` of `total` files have started.
+int ProgressShare(int done, int total);
+
+// The status line while a press goes: "Datei <done> von <total>: <the PDF's file name>".
+std::string ProgressText(int done, int total, const std::string& fileName);
+
 // The folders that PATH gains, in the profile's spelling: the Ghostscript programs beside the program
 // (left out when the user's own Ghostscript is used), then the converter's folder, which ends in a
 // separator.
@@ -89,8 +95,8 @@ class ConvertAction {
     // progress bar has been stopped and reset; the caller shows them in the default error report.
     void Press();
 
-    // Converts one entry of the list, its text as it stood at the press. Errors of the run step pass out
-    // unchanged.
+    // Converts one entry of the list, its text as it stood at the press: lists it and converts its files.
+    // Errors of the run step pass out unchanged.
     void Export(const std::string& entry);
 
     static PathReader DefaultPathReader();
@@ -99,6 +105,7 @@ class ConvertAction {
     bool CheckTools(std::string& converterPath);
     void PrepareToolFolders(const std::string& converterPath, bool withGhostscript);
     void ConvertEntries();
+    void ExportListed(const std::string& entry, const std::vector<std::string>& files);
     bool ConvertFile(const std::string& file);
     OutputPlan PlanOutput(const std::string& file) const;
     void EndPress();
@@ -112,6 +119,9 @@ class ConvertAction {
     bool xml_ = false;
     std::set<std::string> outputs_;
     std::shared_ptr<PressTally> tally_ = std::make_shared<PressTally>();
+    // The press's files, listed at its start, and how many of them have started.
+    int total_ = 0;
+    int started_ = 0;
 };
 
 }  // namespace qm

@@ -132,6 +132,10 @@ struct MainWindow::Engine : qm::Log,
     void start() override { w.progressTimer->start(); }
     void stop() override { w.progressTimer->stop(); }
     void reset() override { w.progress->setPosition(0); }
+    void fill(int done, int total) override {
+        w.progressTimer->stop();
+        w.progress->setPosition(qm::ProgressShare(done, total));
+    }
     // StatusLine
     void setText(const std::string& text) override { w.statusLine->setText(Q(text)); }
     // ConvertButtons

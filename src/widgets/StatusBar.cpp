@@ -1,5 +1,7 @@
 #include "widgets/StatusBar.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QFontMetrics>
 #include <QPainter>
 
@@ -10,9 +12,27 @@ namespace {
 
 constexpr int kMargin = 2;
 
+// The text we paint is the bar's name to screen readers, as a system status bar's is.
+class AccessibleStatusBar : public QAccessibleWidget {
+  public:
+    explicit AccessibleStatusBar(StatusBar* bar) : QAccessibleWidget(bar, QAccessible::StatusBar) {}
+    QString text(QAccessible::Text kind) const override {
+        if (kind == QAccessible::Name) return static_cast<const StatusBar*>(widget())->text();
+        return QAccessibleWidget::text(kind);
+    }
+};
+
+QAccessibleInterface* AccessibleFor(const QString& className, QObject* object) {
+    if (className == QLatin1String(StatusBar::staticMetaObject.className()))
+        return new AccessibleStatusBar(static_cast<StatusBar*>(object));
+    return nullptr;
+}
+
 }  // namespace
 
 StatusBar::StatusBar(QWidget* parent) : QWidget(parent) {
+    static const bool installed = (QAccessible::installFactory(AccessibleFor), true);
+    (void)installed;
     setAutoFillBackground(true);
 }
 
@@ -20,6 +40,10 @@ void StatusBar::setText(const QString& text) {
     if (text == text_) return;
     text_ = text;
     update();
+    if (QAccessible::isActive()) {
+        QAccessibleEvent changed(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&changed);
+    }
 }
 
 void StatusBar::setBackgroundColor(const QColor& color) {

@@ -86,6 +86,10 @@ struct MainWindow::Engine : qm::ProgressAnimation,
     void start() override { w.progressTimer->start(); }
     void stop() override { w.progressTimer->stop(); }
     void reset() override { bar.setPosition(0); }
+    void fill(int done, int total) override {
+        w.progressTimer->stop();
+        bar.setPosition(qm::ProgressShare(done, total));
+    }
     // WaitDialog
     void show() override {
         if (w.formTerminate_) w.formTerminate_->show();

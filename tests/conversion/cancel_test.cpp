@@ -52,6 +52,9 @@ struct StepProgress : ProgressAnimation {
     void start() override { steps.seen.push_back("progress start"); }
     void stop() override { steps.seen.push_back("progress stop"); }
     void reset() override { steps.seen.push_back("progress reset"); }
+    void fill(int done, int total) override {
+        steps.seen.push_back("progress " + std::to_string(done) + "/" + std::to_string(total));
+    }
     Steps& steps;
 };
 

@@ -473,5 +473,52 @@ TEST_F(ConvertPress, SummaryAfterTheLastRunCountsEachFileByHowItsRunEnded) {
     EXPECT_EQ(status.text, "Fertig: 2 Dateien umgewandelt, 1 mit Fehler, 1 unterbrochen");
 }
 
+// ---- progress: every entry listed at the press, then "Datei k von n" as each file starts
+
+TEST_F(ConvertPress, ProgressCountsTheFilesOfEveryEntryListedAtThePress) {
+    data.file("many/a.pdf");
+    data.file("many/b.pdf");
+    entries.items = {data.path("many/*.pdf"), data.path("none/*.pdf"), data.file("z.pdf")};
+    run.during = [this](std::size_t runs) {
+        if (runs == 1) data.file("many/later.pdf");  // appears while the press goes
+    };
+    action().Press();
+    EXPECT_EQ(progress.fills, (Lines{"0/3", "1/3", "2/3", "3/3"}));
+    EXPECT_EQ(status.history, (Lines{"Datei 1 von 3: a.pdf", "Datei 2 von 3: b.pdf", "Datei 3 von 3: z.pdf",
+                                     "Fertig: 3 Dateien umgewandelt"}));
+    EXPECT_EQ(run.seen.size(), 3u) << "the file that appeared later is not converted";
+    // The entry without files still says so at its turn, between the files of its neighbours.
+    EXPECT_EQ(journal.lines[kBanner.size() + 2], "Keine PDF-Dateien in " + data.path("none/*.pdf"));
+    EXPECT_EQ(progress.calls, kStopped);
+}
+
+TEST_F(ConvertPress, ProgressStopsAtTheCancelAndTheSummaryTakesTheStatusLine) {
+    entries.items = {data.file("a.pdf"), data.file("b.pdf"), data.file("c.pdf")};
+    run.during = [this](std::size_t runs) {
+        if (runs == 2) state.CancelRequested = true;
+    };
+    action().Press();
+    EXPECT_EQ(progress.fills, (Lines{"0/3", "1/3", "2/3"}));
+    EXPECT_EQ(status.text, "Abgebrochen: 2 Dateien umgewandelt");
+}
+
+TEST_F(ConvertPress, EntriesThatListNothingLeaveTheBarCycling) {
+    entries.items = {data.path("none/*.pdf"), data.path("leer/*.pdf")};
+    action().Press();
+    EXPECT_TRUE(progress.fills.empty());
+    EXPECT_TRUE(status.history.empty());
+    EXPECT_EQ(progress.calls, kStopped);
+}
+
+struct ShareCase {
+    int done, total, position;
+};
+
+TEST(ProgressShare, PositionOfTheBar) {
+    for (const ShareCase c : {ShareCase{0, 3, 0}, ShareCase{1, 3, 33}, ShareCase{3, 3, 100},
+                              ShareCase{1, 1000000, 0}, ShareCase{999999, 1000000, 99}, ShareCase{5, 0, 0}})
+        EXPECT_EQ(ProgressShare(c.done, c.total), c.position) << c.done << "/" << c.total;
+}
+
 }  // namespace
 }  // namespace qm

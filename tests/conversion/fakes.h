@@ -105,11 +105,19 @@ struct FakeProgress : ProgressAnimation {
     void start() override { calls.push_back("start"); }
     void stop() override { calls.push_back("stop"); }
     void reset() override { calls.push_back("reset"); }
+    std::vector<std::string> fills;  // "done/total" in order
+    void fill(int done, int total) override {
+        fills.push_back(std::to_string(done) + "/" + std::to_string(total));
+    }
 };
 
 struct FakeStatus : StatusLine {
     std::string text;
-    void setText(const std::string& t) override { text = t; }
+    std::vector<std::string> history;  // every text, in order
+    void setText(const std::string& t) override {
+        text = t;
+        history.push_back(t);
+    }
 };
 
 // The Convert action's collaborators as fakes, its log and message box writing into one journal.

@@ -173,6 +173,13 @@ TEST_F(TsanParallelRuns, ConvertStaysDisabledUntilTheLastRunOfThePressHasEnded) 
     action.Press();
     EXPECT_FALSE(enabledWhileRunning);
     EXPECT_EQ(buttons.convertDisabledTimes, 1);
+    // Three at once: the count is of the files started, one by one up to all of them.
+    EXPECT_EQ(progress.fills, (Lines{"0/4", "1/4", "2/4", "3/4", "4/4"}));
+    ASSERT_EQ(status.history.size(), 5u);
+    for (int k = 1; k <= 4; ++k)
+        EXPECT_TRUE(status.history[k - 1].starts_with("Datei " + std::to_string(k) + " von 4: "))
+            << status.history[k - 1];
+    EXPECT_EQ(status.history.back(), "Fertig: 4 Dateien umgewandelt");
     EXPECT_TRUE(buttons.convertEnabled);
 }
 

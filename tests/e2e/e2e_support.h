@@ -150,6 +150,11 @@ struct Progress : ProgressAnimation {
     void start() override { running = true; }
     void stop() override { running = false; }
     void reset() override { ++resets; }
+    std::vector<std::pair<int, int>> fills;
+    void fill(int done, int total) override {
+        running = false;
+        fills.emplace_back(done, total);
+    }
 };
 
 struct Status : StatusLine {

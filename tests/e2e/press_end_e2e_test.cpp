@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "program_windows.h"
+#include "widgets/GradientProgressBar.h"
 #include "widgets/StatusBar.h"
 #include "widgets/TextSpinBox.h"
 
@@ -93,6 +94,28 @@ TEST_P(CancelInsideAnEntry, ConvertsOnlyTheFilesRunning) {
 
 INSTANTIATE_TEST_SUITE_P(Jobs, CancelInsideAnEntry, ::testing::ValuesIn(kCancels),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// While a press goes the status line names the file that started last and the bar fills by the files
+// started; the summary takes the status line at the end.
+TEST_F(PressEnd, StatusLineAndBarFollowTheFilesOfThePress) {
+    UseConverterScript("#!/bin/sh\nsleep 0.3\n");
+    for (const char* name : {"a", "b", "c"}) data.file("drei/" + std::string(name) + ".pdf");
+    main.AppendEntry(QString::fromStdString(data.path("drei/*.pdf")));
+    std::vector<std::pair<std::string, int>> seen;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        const std::pair shown{main.statusLine->text().toStdString(), main.progress->position()};
+        if (shown.first.starts_with("Datei") && (seen.empty() || seen.back() != shown)) seen.push_back(shown);
+    });
+    look.start(5);
+    main.ConvertClicked();
+    look.stop();
+    EXPECT_EQ(seen, (std::vector<std::pair<std::string, int>>{{"Datei 1 von 3: a.pdf", 33},
+                                                              {"Datei 2 von 3: b.pdf", 66},
+                                                              {"Datei 3 von 3: c.pdf", 100}}));
+    EXPECT_EQ(main.statusLine->text(), QStringLiteral("Fertig: 3 Dateien umgewandelt"));
+    EXPECT_EQ(main.progress->position(), 0);
+}
 
 // The close box while the first file converts: the program ends when that file is done.
 TEST_F(PressEnd, CloseDuringTheFirstFileEndsWhenItIsDone) {

@@ -145,6 +145,29 @@ class ActWhen {
     WindowTimer timer_;
 };
 
+TEST_F(Win32Forms, StatusBarAndBarFollowTheFilesOfThePressThenTheSummary) {
+    SlowConversion conversion;
+    UseConverter(conversion.tools.path("record_args.exe"));
+    AddEntry(conversion.data.path("Ordner\\*.pdf"));
+    AddEntry(conversion.data.path("später.pdf"));
+
+    std::vector<std::pair<std::string, int>> seen;
+    WindowTimer watch(20, [&] {
+        const std::pair shown{StatusText(main().statusLine), GradientProgress(main().progress).position()};
+        if (shown.first.starts_with("Datei") && (seen.empty() || seen.back() != shown)) seen.push_back(shown);
+    });
+    watch.start();
+    ClickNow(main().convertButton);
+    watch.stop();
+
+    EXPECT_EQ(seen, (std::vector<std::pair<std::string, int>>{{"Datei 1 von 4: a.pdf", 25},
+                                                              {"Datei 2 von 4: b.pdf", 50},
+                                                              {"Datei 3 von 4: c.pdf", 75},
+                                                              {"Datei 4 von 4: später.pdf", 100}}));
+    EXPECT_EQ(StatusText(main().statusLine), "Fertig: 4 Dateien umgewandelt");
+    EXPECT_EQ(GradientProgress(main().progress).position(), 0);
+}
+
 TEST_F(Win32Forms, CancelInAFolderEntryLetsTheRunningFileFinishAndStartsNoOther) {
     SlowConversion conversion;
     UseConverter(conversion.tools.path("record_args.exe"));

@@ -81,6 +81,7 @@ struct Progress : ProgressAnimation {
     void start() override {}
     void stop() override {}
     void reset() override {}
+    void fill(int, int) override {}
 };
 
 struct Waiting : WaitDialog {
