@@ -15,6 +15,10 @@ namespace qm {
 // Something of that name exists (a file or a folder; symbolic links are followed).
 bool EntryExists(const std::string& path);
 
+// Two path texts name the same as the system compares names: exactly on POSIX, regardless of the letters'
+// case on Windows.
+bool SamePathText(const std::string& a, const std::string& b);
+
 // The path names an existing folder (symbolic links are followed).
 bool FolderExists(const std::string& path);
 

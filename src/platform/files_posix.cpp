@@ -64,6 +64,10 @@ std::vector<FolderEntry> ListFolder(const std::string& path) {
     return entries;
 }
 
+bool SamePathText(const std::string& a, const std::string& b) {
+    return a == b;
+}
+
 std::string ResolvedPath(const std::string& path) {
     std::error_code error;
     const std::filesystem::path resolved = std::filesystem::weakly_canonical(path, error);

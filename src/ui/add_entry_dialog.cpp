@@ -29,7 +29,6 @@ struct AddEntryDialog::Controls {
     qm::QtFilePicker picker;
     qm::QtMessageBox messages;
     qm::QtWindow window;
-    std::optional<qm::QtEntryList> entries;
     qm::AddEntryDialogLogic logic;
 };
 
@@ -64,11 +63,8 @@ qm::AddEntryDialogLogic& AddEntryDialog::logic() {
     return controls_->logic;
 }
 
-void AddEntryDialog::setEntryList(QListWidget* list) {
-    Controls& controls = *controls_;
-    controls.entries.reset();
-    if (list != nullptr) controls.entries.emplace(list);
-    controls.logic.setEntryList(controls.entries ? &*controls.entries : nullptr);
+void AddEntryDialog::setAddEntry(qm::AddEntryDialogLogic::AddEntry add) {
+    logic().setAddEntry(std::move(add));
 }
 
 void AddEntryDialog::Button1Click() {

@@ -21,7 +21,8 @@ class AddEntryDialog : public QWidget {
     ~AddEntryDialog() override;
 
     // The list an accepted entry is appended to.
-    void setEntryList(QListWidget* list);
+    // Where an accepted entry goes.
+    void setAddEntry(qm::AddEntryDialogLogic::AddEntry add);
     QWidget* mainWindow() const { return mainWindow_; }
 
     QLabel* Label1;

@@ -99,15 +99,15 @@ struct MainWindow::Engine : qm::Log,
     const qm::Profile& profile;
     qm::ScriptRunStep runStep;
     qm::QtCheckBox zoomBox{w.chkZoom}, encBox{w.chkEnc}, outPathBox{w.chkOutPath}, gsDeviceBox{w.chkGSDevice},
-        newFolderBox{w.chkNewFolder};
+        newFolderBox{w.chkNewFolder}, subDirsBox{w.chkSubDirs};
     qm::QtTextField zoomField{w.edtZoom}, encField{w.edtEnc}, outDirField{w.edtOutDir},
         gsDeviceField{w.edtGSDevice};
     qm::QtTimer pipePoll{w.pipePollTimer};
     qm::QtEntryList entryList{w.ListBox1};
-    qm::MainWindowLogic logic{
-        qm::MainWindowControls{entryList, *this, *this, *this, *this, pipePoll, zoomBox, zoomField, encBox,
-                               encField, outPathBox, outDirField, gsDeviceBox, gsDeviceField, newFolderBox},
-        *this};
+    qm::MainWindowLogic logic{qm::MainWindowControls{entryList, *this, *this, *this, *this, pipePoll, zoomBox,
+                                                     zoomField, encBox, encField, outPathBox, outDirField,
+                                                     gsDeviceBox, gsDeviceField, newFolderBox, subDirsBox},
+                              *this};
 
     // Made at each press, so that it sees the tool folder of that moment.
     qm::ConvertAction action() {
@@ -236,7 +236,8 @@ MainWindow::~MainWindow() = default;
 void MainWindow::setDialogs(AddEntryDialog* selectFiles, OptionsDialog* options, InfoDialog* info,
                             WaitWindow* terminate) {
     frmSelectFiles_ = selectFiles;
-    if (selectFiles) selectFiles->setEntryList(ListBox1);
+    if (selectFiles)
+        selectFiles->setAddEntry([this](const std::string& entry) { engine_->logic.AddTypedEntry(entry); });
     frmOptions_ = options;
     frmInfo_ = info;
     formTerminate_ = terminate;

@@ -47,9 +47,8 @@ AddEntryDialog::~AddEntryDialog() {
     qm::RemoveModelessWindow(window_->window());
 }
 
-void AddEntryDialog::setEntryList(HWND list) {
-    entries_ = list ? std::make_unique<qm::ListBoxEntries>(list) : nullptr;
-    logic_.setEntryList(entries_.get());
+void AddEntryDialog::setAddEntry(qm::AddEntryDialogLogic::AddEntry add) {
+    logic_.setAddEntry(std::move(add));
 }
 
 void AddEntryDialog::Button1Click() {

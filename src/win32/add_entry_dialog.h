@@ -20,7 +20,8 @@ class AddEntryDialog {
     AddEntryDialog& operator=(const AddEntryDialog&) = delete;
 
     // The list an accepted entry is appended to.
-    void setEntryList(HWND list);
+    // Where an accepted entry goes.
+    void setAddEntry(qm::AddEntryDialogLogic::AddEntry add);
     qm::BuiltWindow& window() { return *window_; }
     HWND mainWindow() const { return mainWindow_; }
 
@@ -45,6 +46,5 @@ class AddEntryDialog {
     qm::OpenFilePicker picker_;
     qm::ErrorMessageBox messages_;
     qm::TopLevelWindow shown_;
-    std::unique_ptr<qm::ListBoxEntries> entries_;
     qm::AddEntryDialogLogic logic_;
 };

@@ -62,14 +62,15 @@ struct MainWindow::Engine : qm::ProgressAnimation,
     qm::GradientProgress bar{w.progress};
     qm::StatusBarLine status{w.statusLine};
     qm::CheckBoxButton zoomBox{w.chkZoom}, encBox{w.chkEnc}, outPathBox{w.chkOutPath},
-        gsDeviceBox{w.chkGSDevice}, newFolderBox{w.chkNewFolder};
+        gsDeviceBox{w.chkGSDevice}, newFolderBox{w.chkNewFolder}, subDirsBox{w.chkSubDirs};
     qm::EditText zoomField{w.edtZoom}, encField{w.edtEnc}, outDirField{w.edtOutDir},
         gsDeviceField{w.edtGSDevice};
     qm::ListBoxEntries entryList{w.ListBox1};
-    qm::MainWindowLogic logic{qm::MainWindowControls{entryList, log, status, buttons, bar, *w.pipePollTimer,
-                                                     zoomBox, zoomField, encBox, encField, outPathBox,
-                                                     outDirField, gsDeviceBox, gsDeviceField, newFolderBox},
-                              *this};
+    qm::MainWindowLogic logic{
+        qm::MainWindowControls{entryList, log, status, buttons, bar, *w.pipePollTimer, zoomBox, zoomField,
+                               encBox, encField, outPathBox, outDirField, gsDeviceBox, gsDeviceField,
+                               newFolderBox, subDirsBox},
+        *this};
 
     // Made at each press, so that it sees the tool folder of that moment.
     qm::ConvertAction action() {
@@ -256,7 +257,8 @@ MainWindow::~MainWindow() {
 void MainWindow::setDialogs(AddEntryDialog* selectFiles, OptionsDialog* options, InfoDialog* info,
                             WaitWindow* terminate) {
     frmSelectFiles_ = selectFiles;
-    if (selectFiles) selectFiles->setEntryList(ListBox1);
+    if (selectFiles)
+        selectFiles->setAddEntry([this](const std::string& entry) { engine_->logic.AddTypedEntry(entry); });
     frmOptions_ = options;
     frmInfo_ = info;
     formTerminate_ = terminate;

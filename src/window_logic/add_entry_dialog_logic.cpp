@@ -19,7 +19,7 @@ void AddEntryDialogLogic::btnOKClick() {
         c_.edtFilenameFocus.setFocus();
         return;
     }
-    if (entryList_ != nullptr) entryList_->add(text);
+    if (addEntry_) addEntry_(text);
     c_.window.close();
 }
 

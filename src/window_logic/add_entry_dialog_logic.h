@@ -2,6 +2,9 @@
 // What the add-entry dialog does, apart from its toolkit: the check of a typed entry's form, appending it
 // to the main window's entry list, and the picker's rule.
 
+#include <functional>
+#include <string>
+
 #include "conversion/window_roles.h"
 #include "window_logic/controls.h"
 
@@ -25,8 +28,9 @@ class AddEntryDialogLogic {
   public:
     explicit AddEntryDialogLogic(SelectFilesControls controls) : c_(controls) {}
 
-    // The list an accepted entry is appended to; none: it goes nowhere.
-    void setEntryList(EditableEntryList* list) { entryList_ = list; }
+    // Where an accepted entry goes (the main window's list); none: nowhere.
+    using AddEntry = std::function<void(const std::string& entry)>;
+    void setAddEntry(AddEntry add) { addEntry_ = std::move(add); }
 
     // "&Suchen": the chosen file's path into the field; either way Enter then adds what the field holds.
     void Button1Click();
@@ -41,7 +45,7 @@ class AddEntryDialogLogic {
 
   private:
     SelectFilesControls c_;
-    EditableEntryList* entryList_ = nullptr;
+    AddEntry addEntry_;
 };
 
 }  // namespace qm

@@ -1,9 +1,11 @@
 #include "window_logic/main_window_logic.h"
 
 #include "conversion/convert_action.h"
+#include "conversion/expand_entry.h"
 #include "conversion/profile.h"
 #include "conversion/run_step.h"
 #include "platform/files.h"
+#include "window_logic/entry_adding.h"
 
 namespace qm {
 
@@ -45,12 +47,19 @@ void MainWindowLogic::InitControls() {
 void MainWindowLogic::WMDropFiles(const std::vector<std::string>& paths) {
     c_.statusLine.setText("");
     const DroppedEntries dropped = EntriesForDrop(paths);
-    for (const std::string& entry : dropped.entries) c_.ListBox1.add(entry);
+    for (const std::string& entry : dropped.entries) AddUnlessListed(c_.ListBox1, c_.statusLine, entry);
     if (dropped.refused) c_.statusLine.setText(kDropRefused);
 }
 
 void MainWindowLogic::AddEntryClicked() {
     actions_.ShowDialog(MainWindowDialog::SelectFiles);
+}
+
+void MainWindowLogic::AddTypedEntry(const std::string& entry) {
+    c_.statusLine.setText("");
+    if (!AddUnlessListed(c_.ListBox1, c_.statusLine, entry)) return;
+    // Still added: the file or the folder's PDFs may come later.
+    if (ExpandEntry(entry, c_.chkSubDirs.checked()).empty()) c_.statusLine.setText(kNotFound + entry);
 }
 
 void MainWindowLogic::DeleteEntryClicked() {

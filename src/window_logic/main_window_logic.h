@@ -35,6 +35,7 @@ struct MainWindowControls {
     CheckBox& chkGSDevice;
     TextField& edtGSDevice;
     CheckBox& chkNewFolder;
+    CheckBox& chkSubDirs;
 };
 
 enum class MainWindowDialog { SelectFiles, Options, Info };
@@ -74,7 +75,10 @@ class MainWindowLogic {
     void InitControls();
 
     void WMDropFiles(const std::vector<std::string>& paths);
-    void AddEntryClicked();     // "&Hinzufügen"
+    void AddEntryClicked();  // "&Hinzufügen"
+    // An entry the add-entry dialog accepted: appended unless the list holds it; a warning in the status
+    // line when it names no PDF now.
+    void AddTypedEntry(const std::string& entry);
     void DeleteEntryClicked();  // "&Löschen": the selected entry
     void ListBox1KeyDown(int key);
     void ClearEntriesClicked();  // "&Alle löschen"

@@ -88,7 +88,8 @@ void SelectFilesTest::init() {
     main_->window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&main_->window));
     dialog_ = std::make_unique<AddEntryDialog>(&main_->window);
-    dialog_->setEntryList(main_->list);
+    dialog_->setAddEntry(
+        [this](const std::string& entry) { main_->list->addItem(QString::fromStdString(entry)); });
 }
 
 void SelectFilesTest::cleanup() {

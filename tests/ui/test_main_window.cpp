@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -348,8 +349,9 @@ class TestMainWindow : public QObject {
         QTest::newRow("capitals") << QStringList{"C.PDF"} << QStringList{"C.PDF"} << "";
         QTest::newRow(".pdf.bak") << QStringList{"x.pdf.bak"} << QStringList{}
                                   << "Fehler:Drop Dateien bitte nur *.PDF.";
+        // "@" stands for the drop's folder.
         QTest::newRow("same file twice")
-            << QStringList{"a.pdf", "a.pdf"} << QStringList{"a.pdf", "a.pdf"} << "";
+            << QStringList{"a.pdf", "a.pdf"} << QStringList{"a.pdf"} << "Schon in der Liste: @a.pdf";
     }
     void drops() {
         QFETCH(QStringList, dropped);
@@ -374,7 +376,7 @@ class TestMainWindow : public QObject {
         // Over the list, which passes the drop to the window.
         qm::testing::DropFiles(p.main->ListBox1, paths);
         QCOMPARE(Items(p.main->ListBox1), expected);
-        QCOMPARE(p.main->statusLine->text(), status);
+        QCOMPARE(p.main->statusLine->text(), status.replace('@', dir.path() + '/'));
     }
 
     void onlyTheWindowAndTheOutputFolderTakeDrops() {
@@ -501,6 +503,31 @@ class TestMainWindow : public QObject {
         QVERIFY(p.options->isVisible());
         p.main->Image1Click();
         QVERIFY(p.info->isVisible());
+    }
+
+    // Through the real dialog: a path already listed is not added again, a missing one is, with a warning.
+    void entriesTypedIntoTheDialogJoinOnceAndAMissingOneIsNamed() {
+        QTemporaryDir dir;
+        const QString present = dir.filePath("da.pdf"), missing = dir.filePath("fehlt.pdf");
+        QFile(present).open(QIODevice::WriteOnly);
+        Program p;
+        p.main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(p.main));
+        const auto add = [&](const QString& text) {
+            p.main->addEntryButton->click();
+            QVERIFY(p.selectFiles->isVisible());
+            p.selectFiles->edtFilename->setText(text);
+            QTest::mouseClick(p.selectFiles->btnOK, Qt::LeftButton);
+            QVERIFY(!p.selectFiles->isVisible());
+        };
+        add(present);
+        QCOMPARE(p.main->statusLine->text(), QString());
+        add(present);
+        QCOMPARE(Items(p.main->ListBox1), QStringList{present});
+        QCOMPARE(p.main->statusLine->text(), "Schon in der Liste: " + present);
+        add(missing);
+        QCOMPARE(Items(p.main->ListBox1), (QStringList{present, missing}));
+        QCOMPARE(p.main->statusLine->text(), "Nicht gefunden: " + missing);
     }
 
     void bannerOpensTheInfoDialogExceptThroughTheOverlaysPicture() {

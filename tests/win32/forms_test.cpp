@@ -7,6 +7,7 @@
 #undef MessageBox  // the engine's role of that name
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -91,6 +92,22 @@ class Win32Forms : public ::testing::Test {
 
     ProgramWindows program;
 };
+
+TEST_F(Win32Forms, AnEntryJoinsTheListOnceWhateverItsCaseAndAMissingOneIsNamed) {
+    TempTree data;
+    const std::string pdf = data.file("Bericht.pdf", "%PDF");
+    AddEntry(pdf);
+    EXPECT_EQ(StatusText(main().statusLine), "");
+    std::string otherCase = pdf;
+    for (char& c : otherCase) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    AddEntry(otherCase);
+    EXPECT_EQ(ListItems(main().ListBox1), std::vector<std::string>{pdf});
+    EXPECT_EQ(StatusText(main().statusLine), "Schon in der Liste: " + otherCase);
+    const std::string missing = data.path("fehlt.pdf");
+    AddEntry(missing);
+    EXPECT_EQ(ListItems(main().ListBox1), (std::vector<std::string>{pdf, missing}));
+    EXPECT_EQ(StatusText(main().statusLine), "Nicht gefunden: " + missing);
+}
 
 TEST_F(Win32Forms, AnEntryAddedThroughTheDialogIsConvertedByTheRealConverter) {
     TempTree data;
@@ -250,7 +267,7 @@ TEST_F(Win32Forms, DropsFollowTheWindowsAndTheFieldsRules) {
     EXPECT_EQ(ListItems(main().ListBox1), (std::vector<std::string>{first, second, folder + "\\*pdf"}));
     EXPECT_EQ(StatusText(main().statusLine), "");
 
-    Drop(main().Handle(), {first, text, second});
+    Drop(main().Handle(), {data.file("drei.pdf"), text, second});
     EXPECT_EQ(ListItems(main().ListBox1).size(), 4u) << "only what comes before the refused file";
     EXPECT_EQ(StatusText(main().statusLine), kDropRefused);
 
@@ -260,7 +277,7 @@ TEST_F(Win32Forms, DropsFollowTheWindowsAndTheFieldsRules) {
     EXPECT_EQ(ListItems(main().ListBox1).size(), 3u);
 
     // The output folder field takes a dropped folder while "Ausgabe in" is ticked; greyed, the window does.
-    Drop(main().edtOutDir, {folder});
+    Drop(main().edtOutDir, {data.folder("Neu")});
     EXPECT_EQ(Text(FieldEdit(main().edtOutDir)), "") << "greyed: the drop went to the window";
     EXPECT_EQ(ListItems(main().ListBox1).size(), 4u);
     Click(main().chkOutPath);

@@ -19,7 +19,9 @@ using namespace fakes;
 
 class SelectFiles : public ::testing::Test {
   protected:
-    void SetUp() override { logic.setEntryList(&list); }
+    void SetUp() override {
+        logic.setAddEntry([this](const std::string& entry) { list.add(entry); });
+    }
 
     Lines trail;
     FakeField edtFilename{trail, "edtFilename"};
@@ -86,7 +88,7 @@ TEST_P(EntryForms, AcceptedTextIsAppendedAsTypedElseTheMessageAndTheField) {
 INSTANTIATE_TEST_SUITE_P(Texts, EntryForms, ::testing::ValuesIn(kFormCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(SelectFiles, SameTextTwiceIsAppendedTwice) {
+TEST_F(SelectFiles, EachAcceptedTextGoesToTheMainWindow) {
     edtFilename.value = "/home/anna/a.pdf";
     logic.btnOKClick();
     logic.btnOKClick();
@@ -94,7 +96,7 @@ TEST_F(SelectFiles, SameTextTwiceIsAppendedTwice) {
 }
 
 TEST_F(SelectFiles, WithoutAListAnAcceptedTextOnlyCloses) {
-    logic.setEntryList(nullptr);
+    logic.setAddEntry(nullptr);
     edtFilename.value = "a.pdf";
     logic.btnOKClick();
     EXPECT_TRUE(list.items.empty());

@@ -114,7 +114,7 @@ struct Actions : MainWindowActions {
 class MainWindow : public ::testing::Test {
   protected:
     Field zoom, enc, outDir, gsDevice;
-    Box zoomBox, encBox, outPathBox, gsDeviceBox, newFolderBox;
+    Box zoomBox, encBox, outPathBox, gsDeviceBox, newFolderBox, subDirsBox;
     List list;
     Memo memo;
     Status status;
@@ -126,9 +126,10 @@ class MainWindow : public ::testing::Test {
     Progress progress;
     Waiting waiting;
     CancelRoles roles{state, status, progress, buttons, {}, waiting};
-    MainWindowLogic logic{MainWindowControls{list, memo, status, buttons, bar, poll, zoomBox, zoom, encBox,
-                                             enc, outPathBox, outDir, gsDeviceBox, gsDevice, newFolderBox},
-                          actions};
+    MainWindowLogic logic{
+        MainWindowControls{list, memo, status, buttons, bar, poll, zoomBox, zoom, encBox, enc, outPathBox,
+                           outDir, gsDeviceBox, gsDevice, newFolderBox, subDirsBox},
+        actions};
 };
 
 struct FieldCase {
@@ -213,6 +214,78 @@ TEST_P(Drops, AddEntriesInTheirOrderUntilOneIsRefused) {
 
 INSTANTIATE_TEST_SUITE_P(Paths, Drops, ::testing::ValuesIn(kDropCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// An entry joins the list once: the same text once made absolute is the same entry. Relative texts are
+// taken against the current folder, here the temporary one.
+struct AddedCase {
+    const char* name;
+    Lines listed;       // in the list before
+    const char* added;  // through the dialog
+    bool joins;
+    const char* status;  // "" or the status text, "@" standing for the added text
+};
+
+const std::array kAddedCases = {
+    AddedCase{"new_file", {"a.pdf"}, "b.pdf", true, ""},
+    AddedCase{"same_text", {"a.pdf"}, "a.pdf", false, "Schon in der Liste: @"},
+    AddedCase{"relative_and_absolute", {"a.pdf"}, "ABS/a.pdf", false, "Schon in der Liste: @"},
+    AddedCase{"other_case_is_another_entry_here", {"a.pdf"}, "A.pdf", true, ""},
+    AddedCase{"missing_file_still_joins", {}, "fehlt.pdf", true, "Nicht gefunden: @"},
+    AddedCase{"mask_that_matches", {}, "dir/*.pdf", true, ""},
+    AddedCase{"mask_that_matches_nothing_yet", {}, "leer/*.pdf", true, "Nicht gefunden: @"},
+    AddedCase{"mask_already_listed", {"dir/*.pdf"}, "ABS/dir/*.pdf", false, "Schon in der Liste: @"},
+};
+
+class AddedEntries : public MainWindow, public ::testing::WithParamInterface<AddedCase> {};
+
+TEST_P(AddedEntries, JoinOnceAndWarnWhenNothingIsThere) {
+    TempFolder tmp;
+    fs::create_directories(tmp.path("dir"));
+    fs::create_directories(tmp.path("leer"));
+    for (const char* file : {"a.pdf", "b.pdf", "dir/c.pdf"}) std::ofstream(tmp.path(file)) << "%PDF";
+    const fs::path before = fs::current_path();
+    fs::current_path(tmp.path(""));
+    const auto spelled = [&](std::string text) {
+        if (text.starts_with("ABS/")) text = tmp.path(text.substr(4));
+        return text;
+    };
+    for (const std::string& entry : GetParam().listed) list.items.push_back(spelled(entry));
+    const Lines listedBefore = list.items;
+    const std::string added = spelled(GetParam().added);
+    logic.AddTypedEntry(added);
+    fs::current_path(before);
+
+    Lines expected = listedBefore;
+    if (GetParam().joins) expected.push_back(added);
+    EXPECT_EQ(list.items, expected);
+    std::string status = GetParam().status;
+    if (const auto at = status.find('@'); at != std::string::npos) status.replace(at, 1, added);
+    EXPECT_EQ(this->status.text, status);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, AddedEntries, ::testing::ValuesIn(kAddedCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MainWindow, ADroppedPdfAlreadyListedIsNotAddedAgainAndTheRestOfTheDropIs) {
+    TempFolder tmp;
+    const std::string a = tmp.path("a.pdf"), b = tmp.path("b.pdf");
+    list.items = {a};
+    logic.WMDropFiles({a, b});
+    EXPECT_EQ(list.items, (Lines{a, b}));
+    EXPECT_EQ(status.text, "Schon in der Liste: " + a);
+}
+
+TEST_F(MainWindow, AMaskMatchingOnlyInSubfoldersIsFoundWhenSubfoldersAreSearched) {
+    TempFolder tmp;
+    fs::create_directories(tmp.path("dir/unter"));
+    std::ofstream(tmp.path("dir/unter/x.pdf")) << "%PDF";
+    subDirsBox.isChecked = true;
+    logic.AddTypedEntry(tmp.path("dir/*.pdf"));
+    EXPECT_EQ(status.text, "");
+    subDirsBox.isChecked = false;
+    logic.AddTypedEntry(tmp.path("dir/*.PDF"));
+    EXPECT_EQ(status.text, "Nicht gefunden: " + tmp.path("dir/*.PDF"));
+}
 
 TEST_F(MainWindow, DeleteRemovesOnlyTheSelectedEntryAndClearRemovesAll) {
     list.items = {"a", "b", "c"};

@@ -73,6 +73,12 @@ TEST(WindowsFiles, OneFolderByAnySpellingIsOneFolder) {
     EXPECT_EQ(ResolvedPath(tree.path("ä\\B\\..\\b\\x.html")), ResolvedPath(tree.path("Ä\\b\\x.html")));
 }
 
+TEST(WindowsFiles, PathTextsCompareRegardlessOfCase) {
+    EXPECT_TRUE(SamePathText("C:\\Daten\\Bericht Ä.PDF", "c:\\daten\\bericht ä.pdf"));
+    EXPECT_FALSE(SamePathText("C:\\Daten\\a.pdf", "C:\\Daten\\a.pdf "));
+    EXPECT_FALSE(SamePathText("C:\\Daten\\a.pdf", "C:\\Daten\\b.pdf"));
+}
+
 TEST(WindowsFiles, EnvironmentAndOwnPath) {
     ::SetEnvironmentVariableW(L"QM_TEST_VALUE", Wide("Ä € 中").c_str());
     EXPECT_EQ(EnvironmentVariable("QM_TEST_VALUE"), "Ä € 中");
