@@ -121,6 +121,11 @@ ConvertAction::ConvertAction(ConvertRoles roles, const Profile& profile, std::st
                              PathReader readPath)
     : roles_(roles), profile_(profile), toolFolder_(std::move(toolFolder)), readPath_(std::move(readPath)) {}
 
+std::optional<std::string> ConvertAction::OutputToOpen() const {
+    if (tally_->converted == 0) return std::nullopt;
+    return *lastOutput_;
+}
+
 ConvertAction::PathReader ConvertAction::DefaultPathReader() {
     return [] { return EnvironmentVariable("PATH"); };
 }
@@ -135,6 +140,7 @@ void ConvertAction::Press() {
     state.RunFolder.clear();
     outputs_.clear();
     tally_ = std::make_shared<PressTally>();
+    lastOutput_ = std::make_shared<std::string>();
     total_ = started_ = 0;
 
     std::string converterPath;
@@ -289,10 +295,10 @@ OutputPlan ConvertAction::PlanOutput(const std::string& file) const {
     std::string name;  // the base's file name
     const bool besidePdf = outDir.empty() || !settings.chkOutPath();
     if (besidePdf) {
-        folder = FolderPart(profile_, file);
+        folder = plan.shown = FolderPart(profile_, file);
         name = FileNamePart(profile_, StemBesidePdf(file));
     } else {
-        folder = outDir;
+        folder = plan.shown = outDir;
         if (settings.chkNewFolder()) {
             // A file named "...pdf" has the base name "..": its folder would be the output folder's parent,
             // so a name found in the input would place output outside the output folder. It takes its full
@@ -351,9 +357,11 @@ bool ConvertAction::ConvertFile(const std::string& file) {
     // Only an XML output whose pictures' names hold a character to escape is read again.
     const bool escapePictureNames = xml_ && PictureNamesNeedEscaping(plan.base);
     const auto ended = [tally = tally_, file, madeFolder, escapePictureNames, xmlFile = plan.written,
-                        base = plan.base, &log = roles_.log](std::optional<int> exitCode) {
+                        base = plan.base, shown = plan.shown, lastOutput = lastOutput_,
+                        &log = roles_.log](std::optional<int> exitCode) {
         if (exitCode == 0) {
             ++tally->converted;
+            *lastOutput = shown;
             if (escapePictureNames && !EscapePictureNames(xmlFile, base))
                 log.append(kOverwritten + xmlFile + kNotEscaped);
             return;

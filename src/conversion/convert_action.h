@@ -81,6 +81,9 @@ struct OutputPlan {
     std::string base;       // the base the converter makes of it, which its pictures' names begin with
     std::string written;    // the converter's main output file, as the overwrite warning names it
     std::string key;        // the converter's output base, resolved: equal keys write the same files
+    // The folder a user opens to see the output: the "Ausgabe in" folder (also when each file gets a
+    // folder of its own in it), or the PDF's folder.
+    std::string shown;
 };
 
 class ConvertAction {
@@ -101,6 +104,10 @@ class ConvertAction {
 
     static PathReader DefaultPathReader();
 
+    // After a press: the folder that holds the output of the file converted last; nullopt when the press
+    // converted none.
+    std::optional<std::string> OutputToOpen() const;
+
   private:
     bool CheckTools(std::string& converterPath);
     void PrepareToolFolders(const std::string& converterPath, bool withGhostscript);
@@ -119,6 +126,8 @@ class ConvertAction {
     bool xml_ = false;
     std::set<std::string> outputs_;
     std::shared_ptr<PressTally> tally_ = std::make_shared<PressTally>();
+    // Where the output of the file converted last went (OutputPlan::shown).
+    std::shared_ptr<std::string> lastOutput_ = std::make_shared<std::string>();
     // The press's files, listed at its start, and how many of them have started.
     int total_ = 0;
     int started_ = 0;

@@ -50,6 +50,16 @@ class QtCheckBox : public CheckBox {
     QCheckBox* box_;
 };
 
+class QtShown : public Shown {
+  public:
+    explicit QtShown(QWidget* widget) : widget_(widget) {}
+    void setShown(bool shown) override { widget_->setVisible(shown); }
+    bool shown() const override { return !widget_->isHidden(); }
+
+  private:
+    QWidget* widget_;
+};
+
 class QtTimer : public Timer {
   public:
     explicit QtTimer(QTimer* timer) : timer_(timer) {}

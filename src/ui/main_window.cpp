@@ -100,14 +100,16 @@ struct MainWindow::Engine : qm::Log,
     qm::ScriptRunStep runStep;
     qm::QtCheckBox zoomBox{w.chkZoom}, encBox{w.chkEnc}, outPathBox{w.chkOutPath}, gsDeviceBox{w.chkGSDevice},
         newFolderBox{w.chkNewFolder}, subDirsBox{w.chkSubDirs};
+    qm::QtShown openOutput{w.openOutputButton};
     qm::QtTextField zoomField{w.edtZoom}, encField{w.edtEnc}, outDirField{w.edtOutDir},
         gsDeviceField{w.edtGSDevice};
     qm::QtTimer pipePoll{w.pipePollTimer};
     qm::QtEntryList entryList{w.ListBox1};
-    qm::MainWindowLogic logic{qm::MainWindowControls{entryList, *this, *this, *this, *this, pipePoll, zoomBox,
-                                                     zoomField, encBox, encField, outPathBox, outDirField,
-                                                     gsDeviceBox, gsDeviceField, newFolderBox, subDirsBox},
-                              *this};
+    qm::MainWindowLogic logic{
+        qm::MainWindowControls{entryList, *this, *this, *this, *this, pipePoll, zoomBox, zoomField, encBox,
+                               encField, outPathBox, outDirField, gsDeviceBox, gsDeviceField, newFolderBox,
+                               subDirsBox, openOutput},
+        *this};
 
     // Made at each press, so that it sees the tool folder of that moment.
     qm::ConvertAction action() {
@@ -328,6 +330,8 @@ void MainWindow::BuildLayout() {
     Memo1->setFrameShape(QFrame::StyledPanel);
     Memo1->setFrameShadow(QFrame::Sunken);
     btnHideLog = build.make<Button>("btnHideLog");
+    openOutputButton = build.make<Button>("openOutputButton");
+    openOutputButton->hide();
     build.finish();
     // Alt and a letter press the button the windows' rule names: "&Hilfe" leaves its H to "&Hinzufügen".
     for (Button* button : findChildren<Button*>()) {
@@ -365,6 +369,9 @@ void MainWindow::Wire() {
     connect(cancelButton, &qm::TransparentButton::clicked, this, guarded(&MainWindow::CancelClicked));
     connect(btnShowLog, &qm::TransparentButton::clicked, this, guarded(&MainWindow::btnShowLogClick));
     connect(btnHideLog, &qm::TransparentButton::clicked, this, guarded(&MainWindow::btnHideLogClick));
+    connect(openOutputButton, &qm::TransparentButton::clicked, this, guarded(&MainWindow::OpenOutputClicked));
+    connect(chkNewFolder, &QCheckBox::toggled, this, guarded(&MainWindow::OutputSettingsChanged));
+    connect(edtOutDir, &QLineEdit::textChanged, this, guarded(&MainWindow::OutputSettingsChanged));
     connect(btnHelp, &qm::TransparentButton::clicked, this, guarded(&MainWindow::btnHelpClick));
     connect(Image1, &qm::TransparentImage::clicked, this, guarded(&MainWindow::Image1Click));
     // Every change of state, by a click or by a restore, runs the enabling rule.
@@ -408,6 +415,7 @@ void MainWindow::chkEncClick() {
 }
 void MainWindow::chkOutPathClick() {
     InitControls();
+    OutputSettingsChanged();
 }
 void MainWindow::chkGSDeviceClick() {
     InitControls();
@@ -443,7 +451,15 @@ void MainWindow::ClearEntriesClicked() {
 
 void MainWindow::ConvertClicked() {
     Engine& engine = *engine_;
-    engine.logic.ConvertClicked([&engine] { engine.action().Press(); });
+    engine.logic.PressConvert([&engine] { return engine.action(); });
+}
+
+void MainWindow::OpenOutputClicked() {
+    engine_->logic.OpenOutputClicked();
+}
+
+void MainWindow::OutputSettingsChanged() {
+    engine_->logic.OutputSettingsChanged();
 }
 
 void MainWindow::OptionsClicked() {

@@ -102,6 +102,7 @@ class MainWindow : public QWidget {
     QFrame* pnlLog;
     qm::LogMemo* Memo1;
     qm::TransparentButton* btnHideLog;
+    qm::TransparentButton* openOutputButton;  // "Ausgabe öffnen"
 
     QTimer* progressTimer;  // progress animation, 1 s
     QTimer* pipePollTimer;  // pipe poll, 10 ms, never enabled
@@ -131,6 +132,8 @@ class MainWindow : public QWidget {
     void CancelClicked();
     void btnShowLogClick();
     void btnHideLogClick();
+    void OpenOutputClicked();
+    void OutputSettingsChanged();
     void btnHelpClick();
     void Image1Click();
     void chkZoomClick();

@@ -41,6 +41,16 @@ class CheckBoxButton : public CheckBox {
     HWND button_;
 };
 
+class WindowShown : public Shown {
+  public:
+    explicit WindowShown(HWND window) : window_(window) {}
+    void setShown(bool shown) override { ShowWindow(window_, shown ? SW_SHOWNA : SW_HIDE); }
+    bool shown() const override { return (GetWindowLongPtrW(window_, GWL_STYLE) & WS_VISIBLE) != 0; }
+
+  private:
+    HWND window_;
+};
+
 class ListBoxEntries : public EditableEntryList {
   public:
     explicit ListBoxEntries(HWND list) : list_(list) {}

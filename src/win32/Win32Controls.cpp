@@ -88,6 +88,7 @@ namespace {
 // the control that had the focus when it was last deactivated.
 struct WindowState {
     std::map<HWND, std::function<void()>> clicks;
+    std::map<HWND, std::function<void()>> changes;  // of edits' texts
     WindowHook hook;
     HWND focus = nullptr;
 
@@ -158,6 +159,16 @@ bool ContainerMessage(HWND container, UINT message, WPARAM wParam, LPARAM lParam
                     const std::function<void()> action = handler->second;  // it may replace itself
                     RunReportingErrors(container, action);
                 }
+                result = 0;
+                return true;
+            }
+            if (message == WM_COMMAND && HIWORD(wParam) == EN_CHANGE && lParam) {
+                auto* state = reinterpret_cast<WindowState*>(GetWindowLongPtrW(container, GWLP_USERDATA));
+                if (!state) return false;
+                auto handler = state->changes.find(reinterpret_cast<HWND>(lParam));
+                if (handler == state->changes.end()) return false;
+                const std::function<void()> action = handler->second;
+                RunReportingErrors(container, action);
                 result = 0;
                 return true;
             }
@@ -825,6 +836,11 @@ COLORREF ColourOf(HBRUSH brush) {
 void SetClickHandler(HWND button, std::function<void()> handler) {
     HWND window = GetAncestor(button, GA_ROOT);
     CheckedState<WindowState>(window, kWindowClass).clicks[button] = std::move(handler);
+}
+
+void SetChangeHandler(HWND edit, std::function<void()> handler) {
+    HWND window = GetAncestor(edit, GA_ROOT);
+    CheckedState<WindowState>(window, kWindowClass).changes[edit] = std::move(handler);
 }
 
 std::vector<std::string> DroppedPaths(HDROP drop) {

@@ -54,6 +54,8 @@ COLORREF ColourOf(HBRUSH brush);
 // What a click of a button (push, check or flat) or of a clickable picture inside a built window runs, and
 // a double-click of a credits panel. Exceptions that leave it are shown as error messages.
 void SetClickHandler(HWND button, std::function<void()> handler);
+// What a change of an edit's text inside a built window runs.
+void SetChangeHandler(HWND edit, std::function<void()> handler);
 
 // A built window's own handling of its messages, asked before the rest: true when it handled the message,
 // with `result` the message's result.

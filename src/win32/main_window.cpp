@@ -63,13 +63,14 @@ struct MainWindow::Engine : qm::ProgressAnimation,
     qm::StatusBarLine status{w.statusLine};
     qm::CheckBoxButton zoomBox{w.chkZoom}, encBox{w.chkEnc}, outPathBox{w.chkOutPath},
         gsDeviceBox{w.chkGSDevice}, newFolderBox{w.chkNewFolder}, subDirsBox{w.chkSubDirs};
+    qm::WindowShown openOutput{w.openOutputButton};
     qm::EditText zoomField{w.edtZoom}, encField{w.edtEnc}, outDirField{w.edtOutDir},
         gsDeviceField{w.edtGSDevice};
     qm::ListBoxEntries entryList{w.ListBox1};
     qm::MainWindowLogic logic{
         qm::MainWindowControls{entryList, log, status, buttons, bar, *w.pipePollTimer, zoomBox, zoomField,
                                encBox, encField, outPathBox, outDirField, gsDeviceBox, gsDeviceField,
-                               newFolderBox, subDirsBox},
+                               newFolderBox, subDirsBox, openOutput},
         *this};
 
     // Made at each press, so that it sees the tool folder of that moment.
@@ -212,6 +213,7 @@ MainWindow::MainWindow(qm::UiThread& ui, std::shared_ptr<qm::KeyStore> keys,
              {&pnlLog, "pnlLog"},
              {&Memo1, "Memo1"},
              {&btnHideLog, "btnHideLog"},
+             {&openOutputButton, "openOutputButton"},
          })
         *member = w.control(name);
 
@@ -224,6 +226,7 @@ MainWindow::MainWindow(qm::UiThread& ui, std::shared_ptr<qm::KeyStore> keys,
     // The output folder comes from its picker, a drop or the store, not from typing.
     SendMessageW(qm::FieldEdit(edtOutDir), EM_SETREADONLY, TRUE, 0);
     EnableWindow(chkNewFolder, FALSE);
+    ShowWindow(openOutputButton, SW_HIDE);
     bigIcon_ = qm::LoadIconPicture("icon-32.png");
     smallIcon_ = qm::LoadIconPicture("icon-16.png");
     SendMessageW(Handle(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon_));
@@ -280,6 +283,9 @@ void MainWindow::Wire() {
     click(cancelButton, [this] { CancelClicked(); });
     click(btnShowLog, [this] { btnShowLogClick(); });
     click(btnHideLog, [this] { btnHideLogClick(); });
+    click(openOutputButton, [this] { OpenOutputClicked(); });
+    click(chkNewFolder, [this] { OutputSettingsChanged(); });
+    qm::SetChangeHandler(qm::FieldEdit(edtOutDir), [this] { OutputSettingsChanged(); });
     click(btnHelp, [this] { btnHelpClick(); });
     click(Image1, [this] { Image1Click(); });
     // Every change of state, by a click or by a restore, runs the enabling rule.
@@ -403,6 +409,7 @@ void MainWindow::chkEncClick() {
 }
 void MainWindow::chkOutPathClick() {
     InitControls();
+    OutputSettingsChanged();
 }
 void MainWindow::chkGSDeviceClick() {
     InitControls();
@@ -438,7 +445,15 @@ void MainWindow::ClearEntriesClicked() {
 
 void MainWindow::ConvertClicked() {
     Engine& engine = *engine_;
-    engine.logic.ConvertClicked([&engine] { engine.action().Press(); });
+    engine.logic.PressConvert([&engine] { return engine.action(); });
+}
+
+void MainWindow::OpenOutputClicked() {
+    engine_->logic.OpenOutputClicked();
+}
+
+void MainWindow::OutputSettingsChanged() {
+    engine_->logic.OutputSettingsChanged();
 }
 
 void MainWindow::OptionsClicked() {

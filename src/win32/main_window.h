@@ -69,7 +69,7 @@ class MainWindow {
     HWND optionsButton;  // "&Optionen"
     HWND btnShowLog, btnHelp;
     // Log panel.
-    HWND pnlLog, Memo1, btnHideLog;
+    HWND pnlLog, Memo1, btnHideLog, openOutputButton;
 
     std::unique_ptr<qm::WindowTimer> progressTimer;  // progress animation, 1 s
     std::unique_ptr<qm::WindowTimer> pipePollTimer;  // pipe poll, 10 ms, never enabled
@@ -100,6 +100,8 @@ class MainWindow {
     void CancelClicked();
     void btnShowLogClick();
     void btnHideLogClick();
+    void OpenOutputClicked();
+    void OutputSettingsChanged();
     void btnHelpClick();
     void Image1Click();
     void chkZoomClick();

@@ -60,6 +60,14 @@ class ProgressBar {
     virtual void setPosition(int position) = 0;
 };
 
+// A control the logic shows and hides.
+class Shown {
+  public:
+    virtual ~Shown() = default;
+    virtual void setShown(bool shown) = 0;
+    virtual bool shown() const = 0;
+};
+
 // A window as the logic shows, hides and closes it.
 class Window {
   public:

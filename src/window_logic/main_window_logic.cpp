@@ -106,9 +106,15 @@ void MainWindowLogic::ProgressTimerTick() {
     c_.progress.setPosition(ProgressTick(c_.progress.position()));
 }
 
-void MainWindowLogic::ConvertClicked(const std::function<void()>& press) {
+void MainWindowLogic::ConvertClicked(const std::function<void()>& press,
+                                     const std::function<std::optional<std::string>()>& outputToOpen) {
+    OutputSettingsChanged();
     closeAfterPress_.pressStarted();
     actions_.RunReportingErrors(press);
+    if (const std::optional<std::string> folder = outputToOpen ? outputToOpen() : std::nullopt) {
+        outputToOpen_ = *folder;
+        c_.openOutputButton.setShown(true);
+    }
     if (closeAfterPress_.pressReturned()) {
         // The close came during this press: now the program may end. The window stayed usable meanwhile,
         // so what the user changed since the close was asked for is saved as well.
@@ -116,6 +122,26 @@ void MainWindowLogic::ConvertClicked(const std::function<void()>& press) {
         actions_.HideWindow();
         actions_.EndProgram();
     }
+}
+
+void MainWindowLogic::PressConvert(const std::function<ConvertAction()>& makeAction) {
+    std::optional<ConvertAction> action;
+    ConvertClicked([&] { action.emplace(makeAction()).Press(); },
+                   [&] { return action ? action->OutputToOpen() : std::nullopt; });
+}
+
+void MainWindowLogic::OpenOutputClicked() {
+    if (outputToOpen_.empty()) return;
+    if (!FolderExists(outputToOpen_)) {
+        c_.statusLine.setText(kNotFound + outputToOpen_);
+        return;
+    }
+    actions_.OpenDocument(outputToOpen_);
+}
+
+void MainWindowLogic::OutputSettingsChanged() {
+    outputToOpen_.clear();
+    c_.openOutputButton.setShown(false);
 }
 
 void MainWindowLogic::CancelClicked(const CancelRoles& roles) {

@@ -4,10 +4,12 @@
 // the redirecting runner's reports. The windows turn their events into calls of these handlers.
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "conversion/cancel.h"
+#include "conversion/convert_action.h"
 #include "conversion/window_roles.h"
 #include "window_logic/controls.h"
 
@@ -36,6 +38,7 @@ struct MainWindowControls {
     TextField& edtGSDevice;
     CheckBox& chkNewFolder;
     CheckBox& chkSubDirs;
+    Shown& openOutputButton;  // "Ausgabe öffnen"
 };
 
 enum class MainWindowDialog { SelectFiles, Options, Info };
@@ -93,9 +96,18 @@ class MainWindowLogic {
     void OpenUrl(const std::string& path);
     void ProgressTimerTick();
 
-    // "&Konvertieren": `press` runs the Convert action. A close that came during the press ends the program
-    // once it has returned, after the settings are saved again.
-    void ConvertClicked(const std::function<void()>& press);
+    // "&Konvertieren": `press` runs the Convert action; `outputToOpen` then tells where the output of the
+    // file converted last went (ConvertAction::OutputToOpen). A close that came during the press ends the
+    // program once it has returned, after the settings are saved again.
+    void ConvertClicked(const std::function<void()>& press,
+                        const std::function<std::optional<std::string>()>& outputToOpen = {});
+    // The same with the Convert action that `makeAction` makes for this press.
+    void PressConvert(const std::function<ConvertAction()>& makeAction);
+    // "Ausgabe öffnen", shown after a press that converted a file: that output's folder in the file manager.
+    void OpenOutputClicked();
+    // "Ausgabe in", its folder or "Neuer Ordner für jede Datei" changed: the last press's output is no
+    // longer where these say.
+    void OutputSettingsChanged();
 
     // "A&bbrechen": the cancel of a running press; while no press runs it changes nothing.
     void CancelClicked(const CancelRoles& roles);
@@ -119,6 +131,7 @@ class MainWindowLogic {
     MainWindowActions& actions_;
     CloseAfterPress closeAfterPress_;
     bool closing_ = false;  // the close was asked for; the program ends when the running press returns
+    std::string outputToOpen_;
 };
 
 }  // namespace qm

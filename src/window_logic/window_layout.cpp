@@ -127,6 +127,9 @@ WindowLayout MainWindowLayout() {
         {.name = "Memo1", .kind = Memo, .parent = "pnlLog", .rect = {0, 0, 549, 153}, .tabOrder = 21},
         {.name = "btnHideLog", .kind = FlatButton, .parent = "pnlLog", .rect = {559, 2, 83, 27},
          .caption = "Log verbergen"},
+        // Shown after a press that converted a file.
+        {.name = "openOutputButton", .kind = FlatButton, .parent = "pnlLog", .rect = {559, 33, 83, 27},
+         .caption = "Ausgabe öffnen"},
     };
     return window;
 }

@@ -31,15 +31,16 @@ struct ModeCase {
     // run's current folder, and FileArgs.
     const char* runFolder;
     const char* fileArgs;
+    const char* opens;  // the folder "Ausgabe öffnen" opens afterwards
 };
 
 constexpr std::array kModes{
-    ModeCase{"beside_when_output_off", false, false, false, "IN", "'IN/r.pdf' 'r.HTML'"},
-    ModeCase{"beside_when_folder_empty", true, false, true, "IN", "'IN/r.pdf' 'r.HTML'"},
-    ModeCase{"new_folder_without_output_is_beside", false, true, false, "IN", "'IN/r.pdf' 'r.HTML'"},
-    ModeCase{"new_folder_but_folder_empty_is_beside", true, true, true, "IN", "'IN/r.pdf' 'r.HTML'"},
-    ModeCase{"one_output_folder", true, false, false, "OUT/", "'IN/r.pdf' 'r.HTML'"},
-    ModeCase{"new_folder_per_file", true, true, false, "OUT/r", "'IN/r.pdf' 'r.HTML'"},
+    ModeCase{"beside_when_output_off", false, false, false, "IN", "'IN/r.pdf' 'r.HTML'", "IN"},
+    ModeCase{"beside_when_folder_empty", true, false, true, "IN", "'IN/r.pdf' 'r.HTML'", "IN"},
+    ModeCase{"new_folder_without_output_is_beside", false, true, false, "IN", "'IN/r.pdf' 'r.HTML'", "IN"},
+    ModeCase{"new_folder_but_folder_empty_is_beside", true, true, true, "IN", "'IN/r.pdf' 'r.HTML'", "IN"},
+    ModeCase{"one_output_folder", true, false, false, "OUT/", "'IN/r.pdf' 'r.HTML'", "OUT/"},
+    ModeCase{"new_folder_per_file", true, true, false, "OUT/r", "'IN/r.pdf' 'r.HTML'", "OUT/"},
 };
 
 class OutputMode : public ConvertFixture, public ::testing::WithParamInterface<ModeCase> {};
@@ -75,6 +76,7 @@ TEST_P(OutputMode, FileArgsForTheMode) {
     EXPECT_EQ(run.seen.at(0).RunFolder, Expand(c.runFolder, data.path("in"), data.path("out")));
     EXPECT_EQ(std::filesystem::is_directory(data.path("out/r")), c.outPath && c.newFolder && !c.outDirEmpty);
     EXPECT_EQ(state.FileArgs, run.seen.at(0).FileArgs);
+    EXPECT_EQ(action().OutputToOpen(), Expand(c.opens, data.path("in"), data.path("out")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, OutputMode, ::testing::ValuesIn(kModes),

@@ -505,6 +505,39 @@ class TestMainWindow : public QObject {
         QVERIFY(p.info->isVisible());
     }
 
+    // After a press that converted a file, "Ausgabe öffnen" opens that output's folder; a change of the
+    // output settings takes it away again.
+    void openOutputAppearsAfterAConversionAndGoesWithAnOutputChange() {
+        QTemporaryDir tools, data;
+        QDir(tools.path()).mkpath("pdftohtml");
+        QDir(tools.path()).mkpath("gs/gs7.07/bin");
+        QFile converter(tools.filePath("pdftohtml/pdftohtml"));
+        QVERIFY(converter.open(QIODevice::WriteOnly));
+        converter.write("#!/bin/sh\nexit 0\n");
+        converter.close();
+        converter.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile(tools.filePath("gs/gs7.07/bin/gs")).open(QIODevice::WriteOnly);
+        QDir(data.path()).mkpath("Berichte");
+        const QString pdf = data.filePath("Berichte/a.pdf");
+        QFile(pdf).open(QIODevice::WriteOnly);
+
+        OpenedUrls opened;
+        QDesktopServices::setUrlHandler("file", &opened, "open");
+        Program p;
+        p.main->ToolFolder = (tools.path() + "/").toStdString();
+        p.main->show();
+        p.main->btnShowLog->click();
+        QVERIFY(p.main->openOutputButton->isHidden());
+        p.main->AppendEntry(pdf);
+        p.main->convertButton->click();
+        QVERIFY(p.main->openOutputButton->isVisible());
+        p.main->openOutputButton->click();
+        QCOMPARE(opened.urls, QList<QUrl>{QUrl::fromLocalFile(data.filePath("Berichte"))});
+        p.main->chkOutPath->setChecked(true);
+        QVERIFY(p.main->openOutputButton->isHidden());
+        QDesktopServices::unsetUrlHandler("file");
+    }
+
     // Through the real dialog: a path already listed is not added again, a missing one is, with a warning.
     void entriesTypedIntoTheDialogJoinOnceAndAMissingOneIsNamed() {
         QTemporaryDir dir;

@@ -183,6 +183,12 @@ TEST_F(Win32Forms, StatusBarAndBarFollowTheFilesOfThePressThenTheSummary) {
                                                               {"Datei 4 von 4: später.pdf", 100}}));
     EXPECT_EQ(StatusText(main().statusLine), "Fertig: 4 Dateien umgewandelt");
     EXPECT_EQ(GradientProgress(main().progress).position(), 0);
+
+    // "Ausgabe öffnen" after the press; "Ausgabe in" clicked, the output is no longer where it says.
+    EXPECT_TRUE(GetWindowLongPtrW(main().openOutputButton, GWL_STYLE) & WS_VISIBLE);
+    Click(main().chkOutPath);
+    PumpMessages(1000, [&] { return !(GetWindowLongPtrW(main().openOutputButton, GWL_STYLE) & WS_VISIBLE); });
+    EXPECT_FALSE(GetWindowLongPtrW(main().openOutputButton, GWL_STYLE) & WS_VISIBLE);
 }
 
 TEST_F(Win32Forms, CancelInAFolderEntryLetsTheRunningFileFinishAndStartsNoOther) {

@@ -35,6 +35,12 @@ struct Box : CheckBox {
     void setEnabled(bool e) override { on = e; }
 };
 
+struct ShownControl : Shown {
+    bool isShown = false;
+    void setShown(bool s) override { isShown = s; }
+    bool shown() const override { return isShown; }
+};
+
 struct List : EditableEntryList {
     Lines items;
     int selection = -1;
@@ -115,6 +121,7 @@ class MainWindow : public ::testing::Test {
   protected:
     Field zoom, enc, outDir, gsDevice;
     Box zoomBox, encBox, outPathBox, gsDeviceBox, newFolderBox, subDirsBox;
+    ShownControl openOutput;
     List list;
     Memo memo;
     Status status;
@@ -128,7 +135,7 @@ class MainWindow : public ::testing::Test {
     CancelRoles roles{state, status, progress, buttons, {}, waiting};
     MainWindowLogic logic{
         MainWindowControls{list, memo, status, buttons, bar, poll, zoomBox, zoom, encBox, enc, outPathBox,
-                           outDir, gsDeviceBox, gsDevice, newFolderBox, subDirsBox},
+                           outDir, gsDeviceBox, gsDevice, newFolderBox, subDirsBox, openOutput},
         actions};
 };
 
@@ -265,6 +272,42 @@ TEST_P(AddedEntries, JoinOnceAndWarnWhenNothingIsThere) {
 
 INSTANTIATE_TEST_SUITE_P(Texts, AddedEntries, ::testing::ValuesIn(kAddedCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MainWindow, OpenOutputFollowsThePressThatConvertedAndGoesWithAnOutputChange) {
+    TempFolder tmp;
+    const std::string folder = tmp.path("");
+    const auto converted = [&] { return std::optional<std::string>(folder); };
+    const auto none = [] { return std::optional<std::string>(); };
+
+    logic.ConvertClicked([] {}, converted);
+    EXPECT_TRUE(openOutput.isShown);
+    logic.OpenOutputClicked();
+    EXPECT_EQ(actions.done, Lines{"open " + folder});
+
+    bool hiddenDuringPress = false;
+    logic.ConvertClicked([&] { hiddenDuringPress = !openOutput.isShown; }, none);
+    EXPECT_TRUE(hiddenDuringPress) << "the next press takes it away";
+    EXPECT_FALSE(openOutput.isShown) << "a press that converted nothing leaves it away";
+
+    logic.ConvertClicked([] {}, converted);
+    logic.OutputSettingsChanged();
+    EXPECT_FALSE(openOutput.isShown);
+    actions.done.clear();
+    logic.OpenOutputClicked();
+    EXPECT_TRUE(actions.done.empty());
+}
+
+TEST_F(MainWindow, OpenOutputOfAFolderThatWentSaysSo) {
+    std::string folder;
+    {
+        TempFolder tmp;
+        folder = tmp.path("weg");
+    }
+    logic.ConvertClicked([] {}, [&] { return std::optional<std::string>(folder); });
+    logic.OpenOutputClicked();
+    EXPECT_TRUE(actions.done.empty());
+    EXPECT_EQ(status.text, "Nicht gefunden: " + folder);
+}
 
 TEST_F(MainWindow, ADroppedPdfAlreadyListedIsNotAddedAgainAndTheRestOfTheDropIs) {
     TempFolder tmp;
