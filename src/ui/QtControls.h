@@ -6,16 +6,19 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPalette>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QWidget>
 
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "conversion/window_roles.h"
 #include "widgets/Colours.h"
 #include "widgets/Dialogs.h"
+#include "window_logic/add_entry_dialog_logic.h"
 #include "window_logic/controls.h"
 
 namespace qm {
@@ -102,21 +105,31 @@ class QtMessageBox : public MessageBox {
     QWidget* parent_;
 };
 
-// The open-file picker, over `parent`, with no type list.
+// The add-entry dialog's pickers, over `parent`.
 class QtFilePicker : public FilePicker {
   public:
     explicit QtFilePicker(QWidget* parent) : parent_(parent) {}
-    std::optional<std::string> pickFile(const FileQuestion& question) override {
+    std::vector<std::string> pickPdfs(const std::string& startFolder) override {
         OpenFileRequest request;
-        request.startFolder = QString::fromStdString(question.startFolder);
-        request.fileName = QString::fromStdString(question.fileName);
-        request.mustExist = question.mustExist;
-        const std::optional<QString> chosen = PickOpenFile(parent_, request);
+        request.startFolder = StartIn(startFolder);
+        request.filters = {{kPdfFilesType, FileFilter::Lists::Pdfs},
+                           {kAllFilesType, FileFilter::Lists::Everything}};
+        request.many = true;
+        std::vector<std::string> chosen;
+        for (const QString& file : PickOpenFiles(parent_, request)) chosen.push_back(file.toStdString());
+        return chosen;
+    }
+    std::optional<std::string> pickFolder(const std::string& startFolder) override {
+        const std::optional<QString> chosen = PickFolder(parent_, StartIn(startFolder));
         if (!chosen) return std::nullopt;
         return chosen->toStdString();
     }
 
   private:
+    static QString StartIn(const std::string& folder) {
+        if (!folder.empty()) return QString::fromStdString(folder);
+        return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    }
     QWidget* parent_;
 };
 

@@ -45,11 +45,14 @@ AddEntryDialog::AddEntryDialog(QWidget* mainWindow) : QWidget(nullptr), mainWind
     btnOK->setDefault(true);
     btnCancel = build.make<QPushButton>("btnCancel");
     Button1 = build.make<QPushButton>("Button1");
+    folderButton = build.make<QPushButton>("folderButton");
     build.finish();
     edtFilename->setFocus();
 
     connect(Button1, &QPushButton::clicked, this,
             [this] { qm::RunReportingErrors(this, [this] { Button1Click(); }); });
+    connect(folderButton, &QPushButton::clicked, this,
+            [this] { qm::RunReportingErrors(this, [this] { FolderClicked(); }); });
     connect(btnOK, &QPushButton::clicked, this,
             [this] { qm::RunReportingErrors(this, [this] { btnOKClick(); }); });
     connect(btnCancel, &QPushButton::clicked, this,
@@ -69,6 +72,10 @@ void AddEntryDialog::setAddEntry(qm::AddEntryDialogLogic::AddEntry add) {
 
 void AddEntryDialog::Button1Click() {
     logic().Button1Click();
+}
+
+void AddEntryDialog::FolderClicked() {
+    logic().FolderClicked();
 }
 
 void AddEntryDialog::btnOKClick() {

@@ -1,6 +1,6 @@
 #pragma once
-// The add-entry dialog: one PDF file or folder mask, typed or picked, checked for its form and appended
-// to the main window's entry list.
+// The add-entry dialog: a PDF file or folder mask typed and checked for its form, or PDFs or a folder
+// picked, for the main window's entry list.
 
 #include <QWidget>
 
@@ -20,7 +20,6 @@ class AddEntryDialog : public QWidget {
     explicit AddEntryDialog(QWidget* mainWindow);
     ~AddEntryDialog() override;
 
-    // The list an accepted entry is appended to.
     // Where an accepted entry goes.
     void setAddEntry(qm::AddEntryDialogLogic::AddEntry add);
     QWidget* mainWindow() const { return mainWindow_; }
@@ -30,9 +29,11 @@ class AddEntryDialog : public QWidget {
     QPushButton* btnOK;
     QPushButton* btnCancel;
     QPushButton* Button1;
+    QPushButton* folderButton;  // "O&rdner…"
 
   public slots:
     void Button1Click();
+    void FolderClicked();
     void btnOKClick();
     void btnCancelClick();
 

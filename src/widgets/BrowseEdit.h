@@ -1,6 +1,7 @@
 #pragma once
-// A path field that cannot be typed into: its text comes from a browse button at its right end, from a
-// file or folder dropped onto it, or from the program. The base of DirectoryEdit and FilenameEdit.
+// A path field whose text comes from a browse button at its right end, from a file or folder dropped onto
+// it, or from the program; it cannot be typed into unless a kind allows it. The base of DirectoryEdit and
+// FilenameEdit.
 
 #include <QColor>
 #include <QIcon>

@@ -42,7 +42,9 @@ class ListedFiles : public QSortFilterProxyModel {
         const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
         if (files == nullptr) return true;
         const QFileInfo info = files->fileInfo(files->index(row, 0, parent));
-        return info.isDir() || info.isExecutable();
+        if (info.isDir()) return true;
+        if (lists_ == FileFilter::Lists::Pdfs) return info.suffix().compare("pdf", Qt::CaseInsensitive) == 0;
+        return info.isExecutable();
     }
 
   private:
@@ -77,7 +79,9 @@ std::unique_ptr<QFileDialog> MakeOpenFileDialog(QWidget* parent, const OpenFileR
     // which only Qt's own picker takes.
     dialog->setOption(QFileDialog::DontUseNativeDialog);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
-    dialog->setFileMode(request.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    dialog->setFileMode(request.many        ? QFileDialog::ExistingFiles
+                        : request.mustExist ? QFileDialog::ExistingFile
+                                            : QFileDialog::AnyFile);
     if (!request.startFolder.isEmpty()) dialog->setDirectory(request.startFolder);
     if (!request.filters.empty()) {
         dialog->setOption(QFileDialog::HideNameFilterDetails);
@@ -104,6 +108,12 @@ std::unique_ptr<QFileDialog> MakeOpenFileDialog(QWidget* parent, const OpenFileR
 }
 
 std::optional<QString> PickOpenFile(QWidget* parent, const OpenFileRequest& request) {
+    const QStringList chosen = PickOpenFiles(parent, request);
+    if (chosen.isEmpty()) return std::nullopt;
+    return chosen.front();
+}
+
+QStringList PickOpenFiles(QWidget* parent, const OpenFileRequest& request) {
     if (PreparedDialogs* prepared = PreparedDialogs::current()) {
         DialogRequest asked;
         asked.kind = DialogRequest::Kind::OpenFile;
@@ -111,15 +121,15 @@ std::optional<QString> PickOpenFile(QWidget* parent, const OpenFileRequest& requ
         asked.fileName = request.fileName;
         for (const FileFilter& filter : request.filters) asked.filters << filter.caption;
         asked.mustExist = request.mustExist;
+        asked.many = request.many;
         const auto answer = prepared->take(asked);
-        if (!answer || answer->kind != PreparedDialogs::Answer::Kind::Choose) return std::nullopt;
-        return answer->path;
+        if (!answer || answer->kind != PreparedDialogs::Answer::Kind::Choose) return {};
+        // One picked path may hold any character but a line break.
+        return request.many ? answer->path.split('\n', Qt::SkipEmptyParts) : QStringList{answer->path};
     }
     const std::unique_ptr<QFileDialog> dialog = MakeOpenFileDialog(parent, request);
-    if (dialog->exec() != QDialog::Accepted) return std::nullopt;
-    const QStringList chosen = dialog->selectedFiles();
-    if (chosen.isEmpty()) return std::nullopt;
-    return chosen.front();
+    if (dialog->exec() != QDialog::Accepted) return {};
+    return dialog->selectedFiles();
 }
 
 std::optional<QString> PickFolder(QWidget* parent, const QString& startFolder) {

@@ -22,7 +22,7 @@ namespace qm {
 
 // One entry of an open-file picker's type list: the caption shown, and which files it lists.
 struct FileFilter {
-    enum class Lists { Executables, Everything };
+    enum class Lists { Executables, Pdfs, Everything };
     QString caption;
     Lists lists = Lists::Everything;
 };
@@ -32,6 +32,7 @@ struct OpenFileRequest {
     QString fileName;                 // the name filled in; may be a mask such as "*.pdf"
     std::vector<FileFilter> filters;  // the first is selected; none: every file is listed
     bool mustExist = true;            // false: a name that does not exist is accepted as typed
+    bool many = false;                // several existing files at once
 };
 
 // What a dialog was asked to show, as PreparedDialogs records it.
@@ -43,6 +44,7 @@ struct DialogRequest {
     QString fileName;       // OpenFile
     QStringList filters;    // OpenFile: the captions, in order
     bool mustExist = true;  // OpenFile
+    bool many = false;      // OpenFile
 };
 
 // The message box of the error kind: title "Fehler", error icon, one OK button. Returns when it is closed.
@@ -50,6 +52,10 @@ void ShowError(QWidget* parent, const QString& text);
 
 // A modal open-file picker; the chosen file's full path, or nothing when the user cancels.
 std::optional<QString> PickOpenFile(QWidget* parent, const OpenFileRequest& request);
+
+// The same picker, with request.many for several existing files; none when the user cancels. A prepared
+// answer for several names them one to a line.
+QStringList PickOpenFiles(QWidget* parent, const OpenFileRequest& request);
 
 // The system's folder picker; the chosen folder, or nothing when the user cancels.
 std::optional<QString> PickFolder(QWidget* parent, const QString& startFolder);

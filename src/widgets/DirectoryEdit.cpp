@@ -10,6 +10,8 @@
 namespace qm {
 
 DirectoryEdit::DirectoryEdit(QWidget* parent) : BrowseEdit(parent) {
+    // A folder may be typed or pasted too; the press checks that it exists.
+    setReadOnly(false);
     button()->setIcon(folderIcon(false));
 }
 

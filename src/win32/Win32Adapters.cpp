@@ -188,8 +188,12 @@ void ControlFocus::setFocus() {
     SetFocus(control_);
 }
 
-std::optional<std::string> OpenFilePicker::pickFile(const FileQuestion& question) {
-    return PickFile(owner_, question, filter_);
+std::vector<std::string> OpenFilePicker::pickPdfs(const std::string& startFolder) {
+    return PickPdfs(owner_, startFolder);
+}
+
+std::optional<std::string> OpenFilePicker::pickFolder(const std::string& startFolder) {
+    return PickFolderOf(owner_, startFolder);
 }
 
 MemoLog::MemoLog(HWND memo) : memo_(memo), batch_(kBatchMilliseconds, [this] { showPending(); }) {}

@@ -119,12 +119,12 @@ class ControlFocus : public Focusable {
 
 class OpenFilePicker : public FilePicker {
   public:
-    OpenFilePicker(HWND owner, std::string filter) : owner_(owner), filter_(std::move(filter)) {}
-    std::optional<std::string> pickFile(const FileQuestion& question) override;
+    explicit OpenFilePicker(HWND owner) : owner_(owner) {}
+    std::vector<std::string> pickPdfs(const std::string& startFolder) override;
+    std::optional<std::string> pickFolder(const std::string& startFolder) override;
 
   private:
     HWND owner_;
-    std::string filter_;
 };
 
 // The log memo: lines appended at the end, scrolled into view. They are gathered and put into the memo

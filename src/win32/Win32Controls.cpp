@@ -3,6 +3,7 @@
 #include <commctrl.h>
 #include <commdlg.h>
 #include <shlobj.h>
+#include <shobjidl.h>
 
 #include <algorithm>
 #include <cwchar>
@@ -14,6 +15,7 @@
 #include "platform/files.h"
 #include "platform/os_error.h"
 #include "platform/windows_text.h"
+#include "window_logic/add_entry_dialog_logic.h"
 #include "window_logic/credits_roll.h"
 #include "window_logic/dialog_showing.h"
 #include "window_logic/path_fields.h"
@@ -687,28 +689,8 @@ struct BrowseField {
         }
     }
 
-    static int CALLBACK StartAt(HWND dialog, UINT message, LPARAM, LPARAM folder) {
-        if (message == BFFM_INITIALIZED && folder) SendMessageW(dialog, BFFM_SETSELECTIONW, TRUE, folder);
-        return 0;
-    }
-
     static std::optional<std::string> PickFolder(HWND field, const std::string& start) {
-        const std::wstring startFolder = Wide(start);
-        BROWSEINFOW question{};
-        question.hwndOwner = GetAncestor(field, GA_ROOT);
-        question.ulFlags = BIF_RETURNONLYFSDIRS;
-        question.lpfn = StartAt;
-        question.lParam = startFolder.empty() ? 0 : reinterpret_cast<LPARAM>(startFolder.c_str());
-        LPITEMIDLIST chosen = SHBrowseForFolderW(&question);
-        if (!chosen) return std::nullopt;
-        // The system allocates the name: a folder of any length comes back whole.
-        PWSTR name = nullptr;
-        const bool named = SUCCEEDED(SHGetNameFromIDList(chosen, SIGDN_FILESYSPATH, &name));
-        ILFree(chosen);
-        if (!named) return std::nullopt;
-        std::string path = Narrow(name);
-        CoTaskMemFree(name);
-        return path;
+        return PickFolderOf(GetAncestor(field, GA_ROOT), start);
     }
 
     LRESULT handle(HWND field, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -957,6 +939,86 @@ std::optional<std::string> PickFile(HWND owner, const FileQuestion& question, co
     if (!GetOpenFileNameW(&dialog)) return std::nullopt;  // cancelled, or a failure the dialog has shown
     file.resize(wcslen(file.c_str()));
     return Narrow(file);
+}
+
+namespace {
+
+// The system's current open dialog, its answers as file system paths. COM is the caller's.
+class OpenDialog {
+  public:
+    explicit OpenDialog(FILEOPENDIALOGOPTIONS options) {
+        if (FAILED(CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER,
+                                    IID_PPV_ARGS(&dialog_))))
+            return;
+        FILEOPENDIALOGOPTIONS own = 0;
+        dialog_->GetOptions(&own);
+        dialog_->SetOptions(own | options | FOS_FORCEFILESYSTEM);
+    }
+    ~OpenDialog() {
+        if (dialog_) dialog_->Release();
+    }
+    OpenDialog(const OpenDialog&) = delete;
+    OpenDialog& operator=(const OpenDialog&) = delete;
+
+    IFileOpenDialog* get() const { return dialog_; }
+
+    // Starts in the folder; an empty one, or one that is gone, means the user's documents folder.
+    void startIn(const std::string& folder) {
+        IShellItem* item = nullptr;
+        if (folder.empty() ||
+            FAILED(SHCreateItemFromParsingName(Wide(folder).c_str(), nullptr, IID_PPV_ARGS(&item))))
+            SHGetKnownFolderItem(FOLDERID_Documents, KF_FLAG_DEFAULT, nullptr, IID_PPV_ARGS(&item));
+        if (item == nullptr) return;
+        dialog_->SetFolder(item);
+        item->Release();
+    }
+
+    // The chosen paths; none when the user cancelled or the dialog could not open.
+    std::vector<std::string> show(HWND owner) {
+        std::vector<std::string> chosen;
+        if (!dialog_ || FAILED(dialog_->Show(owner))) return chosen;
+        IShellItemArray* items = nullptr;
+        if (FAILED(dialog_->GetResults(&items))) return chosen;
+        DWORD count = 0;
+        items->GetCount(&count);
+        for (DWORD index = 0; index < count; ++index) {
+            IShellItem* item = nullptr;
+            if (FAILED(items->GetItemAt(index, &item))) continue;
+            PWSTR name = nullptr;
+            if (SUCCEEDED(item->GetDisplayName(SIGDN_FILESYSPATH, &name))) {
+                chosen.push_back(Narrow(name));
+                CoTaskMemFree(name);
+            }
+            item->Release();
+        }
+        items->Release();
+        return chosen;
+    }
+
+  private:
+    IFileOpenDialog* dialog_ = nullptr;
+};
+
+}  // namespace
+
+std::vector<std::string> PickPdfs(HWND owner, const std::string& startFolder) {
+    OpenDialog dialog(FOS_ALLOWMULTISELECT | FOS_FILEMUSTEXIST | FOS_PATHMUSTEXIST);
+    if (!dialog.get()) return {};
+    const std::wstring pdfs = Wide(kPdfFilesType), all = Wide(kAllFilesType);
+    const COMDLG_FILTERSPEC types[] = {{pdfs.c_str(), L"*.pdf"}, {all.c_str(), L"*.*"}};
+    dialog.get()->SetFileTypes(2, types);
+    dialog.get()->SetFileTypeIndex(1);
+    dialog.startIn(startFolder);
+    return dialog.show(owner);
+}
+
+std::optional<std::string> PickFolderOf(HWND owner, const std::string& startFolder) {
+    OpenDialog dialog(FOS_PICKFOLDERS | FOS_PATHMUSTEXIST);
+    if (!dialog.get()) return std::nullopt;
+    dialog.startIn(startFolder);
+    std::vector<std::string> chosen = dialog.show(owner);
+    if (chosen.empty()) return std::nullopt;
+    return chosen.front();
 }
 
 void ShowErrorMessage(HWND owner, const std::string& text) {

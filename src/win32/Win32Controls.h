@@ -92,6 +92,11 @@ void SetFileFilter(HWND fileField, const std::string& filter);
 
 // The modal open-file picker; `filter` as SetFileFilter takes it.
 std::optional<std::string> PickFile(HWND owner, const FileQuestion& question, const std::string& filter);
+// The system's current open dialog for existing PDFs, several at once ("PDF-Dateien (*.pdf)", then
+// "Alle Dateien"), and for a folder. An empty start folder is the user's documents folder. COM must be
+// started on the calling thread.
+std::vector<std::string> PickPdfs(HWND owner, const std::string& startFolder);
+std::optional<std::string> PickFolderOf(HWND owner, const std::string& startFolder);
 
 // A message-only window of a class of its own, with `data` as its user data.
 HWND CreateMessageWindow(const wchar_t* className, WNDPROC procedure, void* data);

@@ -12,16 +12,18 @@ AddEntryDialog::AddEntryDialog(HWND mainWindow)
       btnOK(window_->control("btnOK")),
       btnCancel(window_->control("btnCancel")),
       Button1(window_->control("Button1")),
+      folderButton(window_->control("folderButton")),
       edtFilenameText_(edtFilename),
       btnOKFocus_(btnOK),
       // The picker has no file-type filter of its own.
-      picker_(window_->window(), {}),
+      picker_(window_->window()),
       messages_(window_->window()),
       shown_(window_->window()),
       logic_({edtFilenameText_, edtFilenameText_, btnOKFocus_, picker_, messages_, shown_}) {
     HWND window = window_->window();
     SendMessageW(btnOK, BM_SETSTYLE, BS_DEFPUSHBUTTON, FALSE);
     qm::SetClickHandler(Button1, [this] { Button1Click(); });
+    qm::SetClickHandler(folderButton, [this] { logic_.FolderClicked(); });
     qm::SetClickHandler(btnOK, [this] { btnOKClick(); });
     qm::SetClickHandler(btnCancel, [this] { btnCancelClick(); });
     qm::SetWindowHook(window, [this, window](UINT message, WPARAM, LPARAM, LRESULT& result) {

@@ -35,6 +35,7 @@ class AddEntryDialog {
     HWND btnOK;
     HWND btnCancel;
     HWND Button1;
+    HWND folderButton;  // "O&rdner…"
 
     void Button1Click();
     void btnOKClick();

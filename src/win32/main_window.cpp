@@ -223,8 +223,6 @@ MainWindow::MainWindow(qm::UiThread& ui, std::shared_ptr<qm::KeyStore> keys,
     SendMessageW(ListBox1, LB_SETITEMHEIGHT, 0, MulDiv(kListLineHeight, qm::SystemDpi(), 96));
     // The log grows for the whole run: no limit but the system's.
     SendMessageW(Memo1, EM_SETLIMITTEXT, 0, 0);
-    // The output folder comes from its picker, a drop or the store, not from typing.
-    SendMessageW(qm::FieldEdit(edtOutDir), EM_SETREADONLY, TRUE, 0);
     EnableWindow(chkNewFolder, FALSE);
     ShowWindow(openOutputButton, SW_HIDE);
     bigIcon_ = qm::LoadIconPicture("icon-32.png");

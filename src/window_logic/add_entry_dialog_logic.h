@@ -13,6 +13,8 @@ namespace qm {
 inline constexpr char kNotAPdfEntryMessage[] =
     "Sie müssen eine PDF-Datei oder einen Pfad mit der Endung \"*.pdf\" angeben";
 inline constexpr char kPdfMask[] = "*.pdf";
+inline constexpr char kPdfFilesType[] = "PDF-Dateien (*.pdf)";
+inline constexpr char kAllFilesType[] = "Alle Dateien";
 
 // The add-entry dialog's controls that its rules read and change.
 struct SelectFilesControls {
@@ -32,20 +34,24 @@ class AddEntryDialogLogic {
     using AddEntry = std::function<void(const std::string& entry)>;
     void setAddEntry(AddEntry add) { addEntry_ = std::move(add); }
 
-    // "&Suchen": the chosen file's path into the field; either way Enter then adds what the field holds.
+    // "&Suchen": each PDF picked becomes an entry and the dialog closes; cancelled, the field keeps its
+    // text. The picker starts in the folder of the field's path, else in the folder last picked.
     void Button1Click();
+    // "O&rdner…": the folder picked becomes the entry "<folder>/*.pdf" and the dialog closes.
+    void FolderClicked();
     // "&OK": a text of the form of a PDF file or a mask ending in ".pdf" is appended as typed and the
     // dialog closes; any other gets the message box and the focus goes back to the field.
     void btnOKClick();
     // "&Abbrechen", and the close box: the dialog closes; the field keeps its text.
     void btnCancelClick();
 
-    // The open-file picker's settings: no folder of its own, and a name that need not exist.
-    FileQuestion OpenDialog1{.startFolder = {}, .fileName = kPdfMask, .mustExist = false};
-
   private:
+    std::string StartFolder() const;
+    void Picked(const std::string& folder, const std::vector<std::string>& entries);
+
     SelectFilesControls c_;
     AddEntry addEntry_;
+    std::string lastFolder_;  // picked while the program runs; not kept
 };
 
 }  // namespace qm

@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "conversion/window_roles.h"
 
@@ -85,18 +86,22 @@ class Focusable {
     virtual void setFocus() = 0;
 };
 
-// What a modal open-file picker is asked.
+// What a file field's open-file picker is asked.
 struct FileQuestion {
     std::string startFolder;  // empty: the picker's own choice
     std::string fileName;     // the name filled in; may be a mask such as "*.pdf"
     bool mustExist = true;    // false: a name that does not exist is taken as typed
 };
 
-// A modal open-file picker: the chosen file's full path, or nothing when the user cancels.
+// The add-entry dialog's modal pickers; an empty start folder means the user's documents folder.
 class FilePicker {
   public:
     virtual ~FilePicker() = default;
-    virtual std::optional<std::string> pickFile(const FileQuestion& question) = 0;
+    // Existing PDFs, several at once, the type list "PDF-Dateien (*.pdf)" then "Alle Dateien"; none when
+    // the user cancels.
+    virtual std::vector<std::string> pickPdfs(const std::string& startFolder) = 0;
+    // A folder; nothing when the user cancels.
+    virtual std::optional<std::string> pickFolder(const std::string& startFolder) = 0;
 };
 
 }  // namespace qm

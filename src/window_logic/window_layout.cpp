@@ -146,6 +146,8 @@ WindowLayout SelectFilesLayout() {
          .tabOrder = 2},
         {.name = "Button1", .kind = PushButton, .rect = {222, 37, 65, 25}, .caption = "&Suchen",
          .tabOrder = 3},
+        {.name = "folderButton", .kind = PushButton, .rect = {222, 79, 65, 25}, .caption = "O&rdner…",
+         .tabOrder = 4},
     };
     return window;
 }

@@ -2,12 +2,15 @@
 // picker, the keys, and the rule every dialog is shown by (first centred, afterwards where it was).
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -61,9 +64,10 @@ class SelectFilesTest : public QObject {
     void textKeptBetweenShowings();
     void cancelKeepsText_data();
     void cancelKeepsText();
-    void pickedFileAddedWithEnter();
+    void pickedFilesBecomeEntries();
+    void pickedFolderBecomesItsMask();
     void cancelledPickKeepsText();
-    void pickerAcceptsNewName();
+    void pickerListsPdfsAndTakesSeveral();
     void altLetters_data();
     void altLetters();
     void escapeDoesNothing();
@@ -120,10 +124,10 @@ void SelectFilesTest::window() {
     QCOMPARE(d.font().family(), QStringLiteral("MS Sans Serif"));
     QVERIFY(d.btnOK->isDefault());
 
-    // Focus order: field, OK, Cancel, Search, and round again.
+    // Focus order: field, OK, Cancel, Search, Folder, and round again.
     showAndWait();
     QTRY_COMPARE(QApplication::focusWidget(), d.edtFilename);
-    const QStringList order = {"btnOK", "btnCancel", "Button1", "edtFilename"};
+    const QStringList order = {"btnOK", "btnCancel", "Button1", "folderButton", "edtFilename"};
     for (const QString& next : order) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QTRY_COMPARE(QApplication::focusWidget()->objectName(), next);
@@ -243,29 +247,34 @@ void SelectFilesTest::cancelKeepsText() {
     QCOMPARE(dialog_->edtFilename->text(), QStringLiteral("/home/anna/a.pdf"));
 }
 
-void SelectFilesTest::pickedFileAddedWithEnter() {
-    QTemporaryDir folder;
-    QVERIFY(folder.isValid());
-    const QString picked = folder.filePath(QStringLiteral("noch nicht da.pdf"));
+void SelectFilesTest::pickedFilesBecomeEntries() {
     PreparedDialogs prepared;
-    prepared.answerChoose(picked);
+    prepared.answerChoose(QStringLiteral("/daten/a.pdf\n/daten/b.pdf"));
     showAndWait();
-    dialog_->edtFilename->setText(QStringLiteral("vorher.pdf"));
+    dialog_->edtFilename->setText(QString());
     QTest::mouseClick(dialog_->Button1, Qt::LeftButton);
 
     QCOMPARE(prepared.requests().size(), std::size_t{1});
     const DialogRequest& asked = prepared.requests().front();
     QCOMPARE(asked.kind, DialogRequest::Kind::OpenFile);
-    QCOMPARE(asked.fileName, QStringLiteral("*.pdf"));
-    QVERIFY(asked.filters.isEmpty());
-    QVERIFY(asked.startFolder.isEmpty());
-    QVERIFY(!asked.mustExist);
-
-    QCOMPARE(dialog_->edtFilename->text(), picked);
-    QTRY_COMPARE(QApplication::focusWidget(), dialog_->btnOK);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    QCOMPARE(main_->entries(), QStringList{picked});
+    QVERIFY(asked.many);
+    QCOMPARE(asked.filters, (QStringList{"PDF-Dateien (*.pdf)", "Alle Dateien"}));
+    QCOMPARE(asked.startFolder, QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    QCOMPARE(main_->entries(), (QStringList{"/daten/a.pdf", "/daten/b.pdf"}));
     QVERIFY(!dialog_->isVisible());
+}
+
+void SelectFilesTest::pickedFolderBecomesItsMask() {
+    QTemporaryDir folder;
+    PreparedDialogs prepared;
+    prepared.answerChoose(folder.path());
+    showAndWait();
+    dialog_->edtFilename->setText(folder.filePath("x.pdf"));
+    QTest::mouseClick(dialog_->folderButton, Qt::LeftButton);
+    QCOMPARE(prepared.requests().size(), std::size_t{1});
+    QCOMPARE(prepared.requests().front().kind, DialogRequest::Kind::Folder);
+    QCOMPARE(prepared.requests().front().startFolder, folder.path());
+    QCOMPARE(main_->entries(), QStringList{folder.filePath("*.pdf")});
 }
 
 void SelectFilesTest::cancelledPickKeepsText() {
@@ -280,15 +289,18 @@ void SelectFilesTest::cancelledPickKeepsText() {
     QVERIFY(main_->entries().isEmpty());
 }
 
-// Through "&Suchen" itself: the picker that opens is Qt's own, whatever the desktop's theme, starts with
-// "*.pdf" and takes a name that does not exist yet.
-void SelectFilesTest::pickerAcceptsNewName() {
+// Through "&Suchen" itself: Qt's own picker, whatever the desktop's theme, in the field's folder, listing
+// PDFs of any case first, and taking several files at once.
+void SelectFilesTest::pickerListsPdfsAndTakesSeveral() {
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
-    const QString wanted = folder.filePath(QStringLiteral("neu.pdf"));
+    for (const char* name : {"a.pdf", "B.PDF", "c.txt"})
+        QFile(folder.filePath(name)).open(QIODevice::WriteOnly);
     showAndWait();
+    dialog_->edtFilename->setText(folder.filePath("irgendwas.pdf"));
     bool ownPicker = false;
-    QString offered;
+    QString startedIn;
+    QStringList types;
     QTimer poll;
     int looks = 0;
     connect(&poll, &QTimer::timeout, [&] {
@@ -299,22 +311,25 @@ void SelectFilesTest::pickerAcceptsNewName() {
         }
         poll.stop();
         ownPicker = picker->testOption(QFileDialog::DontUseNativeDialog);
+        startedIn = picker->directory().absolutePath();
+        types = picker->nameFilters();
         auto* name = picker->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         if (name == nullptr) {
             picker->reject();
             return;
         }
-        offered = name->text();
-        name->setText(wanted);
-        QTest::keyClick(name, Qt::Key_Return);  // the picker's own check of the name runs
+        name->setText(QStringLiteral("\"a.pdf\" \"B.PDF\""));
+        QTest::keyClick(name, Qt::Key_Return);
         if (picker->isVisible()) picker->reject();
     });
     poll.start(10);
     QTest::mouseClick(dialog_->Button1, Qt::LeftButton);
 
     QVERIFY(ownPicker);
-    QCOMPARE(offered, QStringLiteral("*.pdf"));
-    QCOMPARE(dialog_->edtFilename->text(), wanted);
+    QCOMPARE(startedIn, QDir(folder.path()).absolutePath());
+    QCOMPARE(types.size(), 2);
+    QVERIFY(types[0].startsWith("PDF-Dateien (*.pdf)"));
+    QCOMPARE(main_->entries(), (QStringList{folder.filePath("a.pdf"), folder.filePath("B.PDF")}));
 }
 
 void SelectFilesTest::altLetters_data() {
@@ -325,6 +340,7 @@ void SelectFilesTest::altLetters_data() {
     QTest::newRow("Alt+O adds") << int(Qt::Key_O) << true << false << false;
     QTest::newRow("Alt+A cancels") << int(Qt::Key_A) << false << false << false;
     QTest::newRow("Alt+S searches") << int(Qt::Key_S) << false << true << true;
+    QTest::newRow("Alt+R picks a folder") << int(Qt::Key_R) << false << true << true;
 }
 
 void SelectFilesTest::altLetters() {

@@ -7,6 +7,7 @@
 
 #include <QAbstractProxyModel>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QDragEnterEvent>
@@ -207,7 +208,7 @@ class WidgetsTest : public QObject {
     void directoryBrowse_data();
     void directoryBrowse();
     void directoryDisabledWithButton();
-    void pathFieldsCannotBeTypedInto();
+    void onlyTheFolderFieldCanBeTypedInto();
 
     void filenameBrowse_data();
     void filenameBrowse();
@@ -638,7 +639,9 @@ void WidgetsTest::directoryDisabledWithButton() {
     QCOMPARE(Render(*edit).pixelColor(20, 10), QColor(Qt::white));
 }
 
-void WidgetsTest::pathFieldsCannotBeTypedInto() {
+// The file field takes its path from its picker or a drop; the folder field can also be typed and pasted
+// into.
+void WidgetsTest::onlyTheFolderFieldCanBeTypedInto() {
     QWidget window;
     auto* folder = new DirectoryEdit(&window);
     folder->setGeometry(0, 0, 169, 21);
@@ -650,14 +653,19 @@ void WidgetsTest::pathFieldsCannotBeTypedInto() {
     QApplication::setActiveWindow(&window);
     QVERIFY(QTest::qWaitForWindowActive(&window));
 
-    for (QLineEdit* edit : {static_cast<QLineEdit*>(folder), static_cast<QLineEdit*>(file)}) {
-        const QString before = edit->text();
-        edit->setFocus();
-        QTest::keyClicks(edit, QStringLiteral("xyz"));
-        QTest::keyClick(edit, Qt::Key_Backspace);
-        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
-        QCOMPARE(edit->text(), before);
-    }
+    file->setFocus();
+    QTest::keyClicks(file, QStringLiteral("xyz"));
+    QTest::keyClick(file, Qt::Key_Backspace);
+    QTest::keyClick(file, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(file->text(), QStringLiteral("/b"));
+
+    QApplication::clipboard()->setText(QStringLiteral("/eingefügt"));
+    folder->setFocus();
+    folder->end(false);
+    QTest::keyClicks(folder, QStringLiteral("bc"));
+    QTest::keyClick(folder, Qt::Key_Backspace);
+    QTest::keyClick(folder, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(folder->text(), QStringLiteral("/ab/eingefügt"));
 }
 
 void WidgetsTest::filenameBrowse_data() {

@@ -191,6 +191,68 @@ TEST_F(Win32Forms, StatusBarAndBarFollowTheFilesOfThePressThenTheSummary) {
     EXPECT_FALSE(GetWindowLongPtrW(main().openOutputButton, GWL_STYLE) & WS_VISIBLE);
 }
 
+// A shown system dialog of this process other than the add-entry dialog: the picker.
+HWND ShownPicker(HWND besides) {
+    struct Search {
+        HWND besides, found = nullptr;
+    } search{besides};
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND window, LPARAM data) {
+            auto& search = *reinterpret_cast<Search*>(data);
+            wchar_t name[16];
+            if (window != search.besides && IsWindowVisible(window) && GetClassNameW(window, name, 16) &&
+                lstrcmpW(name, L"#32770") == 0)
+                search.found = window;
+            return search.found == nullptr ? TRUE : FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+// "&Suchen" and "O&rdner…" open the system's current pickers in the folder of the field's path; the names
+// typed into the picker, as a user types them, become entries.
+TEST_F(Win32Forms, ThePickersOfTheAddEntryDialogAddEachPdfAndAFoldersMask) {
+    TempTree data;
+    const std::string a = data.file("a.pdf", "%PDF"), b = data.file("b.pdf", "%PDF");
+    const std::string folder = data.folder("Ordner");
+    AddEntryDialog& dialog = program.forms->addEntryDialog;
+    HWND dialogWindow = dialog.window().window();
+    const auto open = [&] {
+        Click(main().addEntryButton);
+        PumpMessages(3000, [&] { return IsWindowVisible(dialogWindow) != FALSE; });
+        SetWindowTextW(dialog.edtFilename, Wide(data.path("irgendwas.pdf")).c_str());
+    };
+    // Types into the picker's focused name field and presses Enter, once the picker is up.
+    const auto answer = [&](const std::string& typed) {
+        return std::make_unique<ActWhen>([&] { return ShownPicker(dialogWindow) != nullptr; },
+                                         [typed] {
+                                             HWND field = GetFocus();
+                                             SendMessageW(field, WM_SETTEXT, 0,
+                                                          reinterpret_cast<LPARAM>(L""));
+                                             Type(field, typed);
+                                             PostMessageW(field, WM_KEYDOWN, VK_RETURN, 1);
+                                             PostMessageW(field, WM_KEYUP, VK_RETURN, 0xC0000001);
+                                         });
+    };
+
+    open();
+    auto typed = answer("\"a.pdf\" \"b.pdf\"");
+    Click(dialog.Button1);
+    PumpMessages(10000, [&] { return ListItems(main().ListBox1).size() == 2; });
+    EXPECT_TRUE(typed->done()) << "the PDF picker came up";
+    EXPECT_EQ(ListItems(main().ListBox1), (std::vector<std::string>{a, b}));
+    PumpMessages(3000, [&] { return !IsWindowVisible(dialogWindow); });
+    EXPECT_FALSE(IsWindowVisible(dialogWindow));
+
+    open();
+    typed = answer(folder);
+    Click(dialog.folderButton);
+    PumpMessages(10000, [&] { return ListItems(main().ListBox1).size() == 3; });
+    EXPECT_TRUE(typed->done()) << "the folder picker came up";
+    EXPECT_EQ(ListItems(main().ListBox1), (std::vector<std::string>{a, b, folder + "\\*.pdf"}));
+}
+
 TEST_F(Win32Forms, CancelInAFolderEntryLetsTheRunningFileFinishAndStartsNoOther) {
     SlowConversion conversion;
     UseConverter(conversion.tools.path("record_args.exe"));

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <filesystem>
 #include <string>
 
 #include "conversion/profile.h"
@@ -111,36 +112,48 @@ TEST_F(SelectFiles, CancelClosesAndKeepsTheText) {
     EXPECT_TRUE(list.items.empty());
 }
 
-struct PickCase {
-    const char* name;
-    std::optional<std::string> answer;
-    const char* field;  // afterwards
-};
-
-const std::array kPickCases = {
-    PickCase{"chosen_file_replaces_the_text", "/tmp/noch nicht da.pdf", "/tmp/noch nicht da.pdf"},
-    PickCase{"cancelled_keeps_the_text", std::nullopt, "vorher.pdf"},
-};
-
-class Picking : public SelectFiles, public ::testing::WithParamInterface<PickCase> {};
-
-TEST_P(Picking, AsksForAnyPdfNameAndGivesOkTheFocus) {
-    picker.answer = GetParam().answer;
-    edtFilename.value = "vorher.pdf";
-    logic.OpenDialog1.fileName = "left from before";
+// The pickers: each PDF picked is an entry, a folder picked its "*.pdf" mask; the picker starts in the
+// field's folder, else in the folder picked last, else (empty) in the documents folder.
+TEST_F(SelectFiles, EachPdfPickedBecomesAnEntryAndOtherFilesAreRefused) {
+    picker.files = {"/daten/a.pdf", "/daten/notiz.txt", "/daten/B.PDF"};
     logic.Button1Click();
-
-    ASSERT_EQ(picker.asked.size(), 1u);
-    EXPECT_EQ(picker.asked[0].fileName, "*.pdf");
-    EXPECT_EQ(picker.asked[0].startFolder, "");
-    EXPECT_FALSE(picker.asked[0].mustExist) << "a name that does not exist yet is taken";
-    EXPECT_EQ(edtFilename.value, GetParam().field);
-    EXPECT_EQ(trail, (Lines{"pick", "focus btnOK"}));
-    EXPECT_TRUE(list.items.empty()) << "picking adds nothing by itself";
+    EXPECT_EQ(list.items, (Lines{"/daten/a.pdf", "/daten/B.PDF"}));
+    EXPECT_EQ(
+        trail,
+        (Lines{"pick pdfs",
+               "error Sie müssen eine PDF-Datei oder einen Pfad mit der Endung \"*.pdf\" angeben", "close"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Answers, Picking, ::testing::ValuesIn(kPickCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+TEST_F(SelectFiles, AFolderPickedBecomesItsPdfMask) {
+    picker.folder = "/daten/Berichte";
+    logic.FolderClicked();
+    EXPECT_EQ(list.items, Lines{"/daten/Berichte" + std::string(1, HostProfile().separator) + "*.pdf"});
+    EXPECT_EQ(trail, (Lines{"pick folder", "close"}));
+}
+
+TEST_F(SelectFiles, CancelledPickersAddNothingAndKeepTheText) {
+    edtFilename.value = "vorher.pdf";
+    logic.Button1Click();
+    logic.FolderClicked();
+    EXPECT_TRUE(list.items.empty());
+    EXPECT_EQ(edtFilename.value, "vorher.pdf");
+    EXPECT_EQ(trail, (Lines{"pick pdfs", "focus btnOK", "pick folder", "focus btnOK"}));
+}
+
+TEST_F(SelectFiles, PickersStartInTheFieldsFolderElseTheFolderPickedLast) {
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "qm-picker-start";
+    std::filesystem::create_directories(folder);
+    const std::string existing = folder.string();
+    logic.Button1Click();  // nothing known yet: the documents folder
+    edtFilename.value = (folder / "x.pdf").string();
+    logic.Button1Click();
+    picker.folder = "/daten/Berichte";
+    edtFilename.value = "/gibt/es/nicht/x.pdf";
+    logic.FolderClicked();
+    logic.Button1Click();
+    EXPECT_EQ(picker.startedIn, (Lines{"", existing, "", "/daten/Berichte"}));
+    std::filesystem::remove(folder);
+}
 
 }  // namespace
 }  // namespace qm

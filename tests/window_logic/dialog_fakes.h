@@ -48,12 +48,18 @@ struct FakeMessages : MessageBox {
 // Answers each question with `answer` (nothing: cancelled) and keeps the questions.
 struct FakePicker : FilePicker {
     explicit FakePicker(Lines& trail) : trail_(trail) {}
-    std::optional<std::string> answer;
-    std::vector<FileQuestion> asked;
-    std::optional<std::string> pickFile(const FileQuestion& question) override {
-        asked.push_back(question);
-        trail_.push_back("pick");
-        return answer;
+    std::vector<std::string> files;     // the PDF picker's answer
+    std::optional<std::string> folder;  // the folder picker's answer
+    std::vector<std::string> startedIn;
+    std::vector<std::string> pickPdfs(const std::string& startFolder) override {
+        startedIn.push_back(startFolder);
+        trail_.push_back("pick pdfs");
+        return files;
+    }
+    std::optional<std::string> pickFolder(const std::string& startFolder) override {
+        startedIn.push_back(startFolder);
+        trail_.push_back("pick folder");
+        return folder;
     }
 
   private:
