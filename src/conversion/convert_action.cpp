@@ -255,7 +255,7 @@ void ConvertAction::ConvertEntries() {
         lists.push_back(ExpandEntry(entry, roles_.settings.chkSubDirs()));
         total_ += static_cast<int>(lists.back().size());
     }
-    if (total_ > 0) roles_.progress.fill(0, total_);
+    if (total_ > 0) roles_.progress.fill(0, total_, {});
     for (std::size_t index = 0; index < entries.size(); ++index) ExportListed(entries[index], lists[index]);
 }
 
@@ -379,8 +379,7 @@ bool ConvertAction::ConvertFile(const std::string& file) {
         throw;
     }
     ++started_;
-    roles_.progress.fill(started_, total_);
-    roles_.status.setText(ProgressText(started_, total_, FileNamePart(profile_, file)));
+    roles_.progress.fill(started_, total_, ProgressText(started_, total_, FileNamePart(profile_, file)));
     return true;
 }
 

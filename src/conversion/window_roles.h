@@ -76,8 +76,9 @@ class ProgressAnimation {
     virtual void start() = 0;  // switch the timer on; the position stays where it is
     virtual void stop() = 0;   // switch the timer off; the position stays where it is
     virtual void reset() = 0;  // set the position to 0
-    // Stops the cycling and shows that `done` of `total` files (total > 0) have started.
-    virtual void fill(int done, int total) = 0;
+    // Stops the cycling and shows that `done` of `total` files (total > 0) have started, with `text` in
+    // the status line (empty: the status line stays as it is).
+    virtual void fill(int done, int total, const std::string& text) = 0;
 };
 
 // The single text panel of the status bar.

@@ -48,6 +48,7 @@
 #include "widgets/TransparentImage.h"
 #include "window_logic/main_window_logic.h"
 #include "window_logic/options_dialog_logic.h"
+#include "window_logic/progress_display.h"
 #include "window_logic/window_keys.h"
 
 namespace {
@@ -93,6 +94,8 @@ struct MainWindow::Engine : qm::Log,
     explicit Engine(MainWindow& window, qm::UiThread& ui)
         : w(window), profile(qm::HostProfile()), runStep(w.conversionProcess, ui, *this, profile) {
         runStep.setJobs([this] { return o() ? o()->edtJobs->value() : qm::kJobsAtFirst; });
+        displayTimer.setInterval(static_cast<int>(qm::kProgressDisplayMilliseconds));
+        QObject::connect(&displayTimer, &QTimer::timeout, [this] { display.tick(); });
     }
 
     MainWindow& w;
@@ -104,6 +107,9 @@ struct MainWindow::Engine : qm::Log,
     qm::QtTextField zoomField{w.edtZoom}, encField{w.edtEnc}, outDirField{w.edtOutDir},
         gsDeviceField{w.edtGSDevice};
     qm::QtTimer pipePoll{w.pipePollTimer};
+    QTimer displayTimer;
+    qm::QtTimer displayTick{&displayTimer};
+    qm::ProgressDisplay display{*this, *this, displayTick};
     qm::QtEntryList entryList{w.ListBox1};
     qm::MainWindowLogic logic{
         qm::MainWindowControls{entryList, *this, *this, *this, *this, pipePoll, zoomBox, zoomField, encBox,
@@ -133,10 +139,13 @@ struct MainWindow::Engine : qm::Log,
     // ProgressAnimation
     void start() override { w.progressTimer->start(); }
     void stop() override { w.progressTimer->stop(); }
-    void reset() override { w.progress->setPosition(0); }
-    void fill(int done, int total) override {
+    void reset() override {
+        display.drop();
+        w.progress->setPosition(0);
+    }
+    void fill(int done, int total, const std::string& text) override {
         w.progressTimer->stop();
-        w.progress->setPosition(qm::ProgressShare(done, total));
+        display.show(done, total, text);
     }
     // StatusLine
     void setText(const std::string& text) override { w.statusLine->setText(Q(text)); }

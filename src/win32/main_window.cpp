@@ -1,5 +1,7 @@
 #include "win32/main_window.h"
 
+#include "window_logic/progress_display.h"
+
 #include <commctrl.h>
 #include <shellapi.h>
 
@@ -61,6 +63,8 @@ struct MainWindow::Engine : qm::ProgressAnimation,
     qm::ErrorMessageBox messages{w.Handle()};
     qm::GradientProgress bar{w.progress};
     qm::StatusBarLine status{w.statusLine};
+    qm::WindowTimer displayTimer{qm::kProgressDisplayMilliseconds, [this] { display.tick(); }};
+    qm::ProgressDisplay display{bar, status, displayTimer};
     qm::CheckBoxButton zoomBox{w.chkZoom}, encBox{w.chkEnc}, outPathBox{w.chkOutPath},
         gsDeviceBox{w.chkGSDevice}, newFolderBox{w.chkNewFolder}, subDirsBox{w.chkSubDirs};
     qm::WindowShown openOutput{w.openOutputButton};
@@ -87,10 +91,13 @@ struct MainWindow::Engine : qm::ProgressAnimation,
     // ProgressAnimation
     void start() override { w.progressTimer->start(); }
     void stop() override { w.progressTimer->stop(); }
-    void reset() override { bar.setPosition(0); }
-    void fill(int done, int total) override {
+    void reset() override {
+        display.drop();
+        bar.setPosition(0);
+    }
+    void fill(int done, int total, const std::string& text) override {
         w.progressTimer->stop();
-        bar.setPosition(qm::ProgressShare(done, total));
+        display.show(done, total, text);
     }
     // WaitDialog
     void show() override {

@@ -52,7 +52,7 @@ struct StepProgress : ProgressAnimation {
     void start() override { steps.seen.push_back("progress start"); }
     void stop() override { steps.seen.push_back("progress stop"); }
     void reset() override { steps.seen.push_back("progress reset"); }
-    void fill(int done, int total) override {
+    void fill(int done, int total, const std::string&) override {
         steps.seen.push_back("progress " + std::to_string(done) + "/" + std::to_string(total));
     }
     Steps& steps;

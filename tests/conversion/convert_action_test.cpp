@@ -483,9 +483,9 @@ TEST_F(ConvertPress, ProgressCountsTheFilesOfEveryEntryListedAtThePress) {
         if (runs == 1) data.file("many/later.pdf");  // appears while the press goes
     };
     action().Press();
-    EXPECT_EQ(progress.fills, (Lines{"0/3", "1/3", "2/3", "3/3"}));
-    EXPECT_EQ(status.history, (Lines{"Datei 1 von 3: a.pdf", "Datei 2 von 3: b.pdf", "Datei 3 von 3: z.pdf",
-                                     "Fertig: 3 Dateien umgewandelt"}));
+    EXPECT_EQ(progress.fills, (Lines{"0/3", "1/3 Datei 1 von 3: a.pdf", "2/3 Datei 2 von 3: b.pdf",
+                                     "3/3 Datei 3 von 3: z.pdf"}));
+    EXPECT_EQ(status.history, Lines{"Fertig: 3 Dateien umgewandelt"});
     EXPECT_EQ(run.seen.size(), 3u) << "the file that appeared later is not converted";
     // The entry without files still says so at its turn, between the files of its neighbours.
     EXPECT_EQ(journal.lines[kBanner.size() + 2], "Keine PDF-Dateien in " + data.path("none/*.pdf"));
@@ -498,7 +498,7 @@ TEST_F(ConvertPress, ProgressStopsAtTheCancelAndTheSummaryTakesTheStatusLine) {
         if (runs == 2) state.CancelRequested = true;
     };
     action().Press();
-    EXPECT_EQ(progress.fills, (Lines{"0/3", "1/3", "2/3"}));
+    EXPECT_EQ(progress.fills, (Lines{"0/3", "1/3 Datei 1 von 3: a.pdf", "2/3 Datei 2 von 3: b.pdf"}));
     EXPECT_EQ(status.text, "Abgebrochen: 2 Dateien umgewandelt");
 }
 

@@ -105,9 +105,10 @@ struct FakeProgress : ProgressAnimation {
     void start() override { calls.push_back("start"); }
     void stop() override { calls.push_back("stop"); }
     void reset() override { calls.push_back("reset"); }
-    std::vector<std::string> fills;  // "done/total" in order
-    void fill(int done, int total) override {
-        fills.push_back(std::to_string(done) + "/" + std::to_string(total));
+    std::vector<std::string> fills;  // "done/total", and the status text after a space when there is one
+    void fill(int done, int total, const std::string& text) override {
+        fills.push_back(std::to_string(done) + "/" + std::to_string(total) +
+                        (text.empty() ? "" : " " + text));
     }
 };
 

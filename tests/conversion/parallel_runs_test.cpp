@@ -174,12 +174,13 @@ TEST_F(TsanParallelRuns, ConvertStaysDisabledUntilTheLastRunOfThePressHasEnded) 
     EXPECT_FALSE(enabledWhileRunning);
     EXPECT_EQ(buttons.convertDisabledTimes, 1);
     // Three at once: the count is of the files started, one by one up to all of them.
-    EXPECT_EQ(progress.fills, (Lines{"0/4", "1/4", "2/4", "3/4", "4/4"}));
-    ASSERT_EQ(status.history.size(), 5u);
-    for (int k = 1; k <= 4; ++k)
-        EXPECT_TRUE(status.history[k - 1].starts_with("Datei " + std::to_string(k) + " von 4: "))
-            << status.history[k - 1];
-    EXPECT_EQ(status.history.back(), "Fertig: 4 Dateien umgewandelt");
+    ASSERT_EQ(progress.fills.size(), 5u);
+    EXPECT_EQ(progress.fills[0], "0/4");
+    for (int k = 1; k <= 4; ++k) {
+        const std::string n = std::to_string(k);
+        EXPECT_TRUE(progress.fills[k].starts_with(n + "/4 Datei " + n + " von 4: ")) << progress.fills[k];
+    }
+    EXPECT_EQ(status.text, "Fertig: 4 Dateien umgewandelt");
     EXPECT_TRUE(buttons.convertEnabled);
 }
 

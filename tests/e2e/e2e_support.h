@@ -151,7 +151,7 @@ struct Progress : ProgressAnimation {
     void stop() override { running = false; }
     void reset() override { ++resets; }
     std::vector<std::pair<int, int>> fills;
-    void fill(int done, int total) override {
+    void fill(int done, int total, const std::string&) override {
         running = false;
         fills.emplace_back(done, total);
     }

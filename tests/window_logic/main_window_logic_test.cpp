@@ -87,7 +87,7 @@ struct Progress : ProgressAnimation {
     void start() override {}
     void stop() override {}
     void reset() override {}
-    void fill(int, int) override {}
+    void fill(int, int, const std::string&) override {}
 };
 
 struct Waiting : WaitDialog {
