@@ -113,10 +113,12 @@ int main(int argc, char** argv) {
     Fill(main);
     saved &= Save(main, folder, "hauptfenster.png");
 
-    // While a conversion runs: the bar moves, "Konvertieren" is greyed and "Abbrechen" written in red.
+    // While a conversion runs: the bar and the status line tell which file of the press has started,
+    // "Konvertieren" is greyed and "Abbrechen" written in red.
     LogWhileRunning(main);
     main.btnShowLog->click();
-    main.progress->setPosition(40);
+    main.progress->setPosition(qm::ProgressShare(2, 2));
+    main.statusLine->setText(QString::fromStdString(qm::ProgressText(2, 2, "Quartal 3.pdf")));
     main.convertButton->setEnabled(false);
     main.cancelButton->setCaptionColor(Qt::red);
     saved &= Save(main, folder, "protokoll.png");
@@ -125,6 +127,7 @@ int main(int argc, char** argv) {
     main.progress->setPosition(0);
     main.convertButton->setEnabled(true);
     main.cancelButton->setCaptionColor(Qt::black);
+    main.openOutputButton->show();  // the press converted a file
     const QPoint logCorner = main.pnlLog->mapTo(&main, QPoint(0, 0));
     saved &= Save(main, folder, "zusammenfassung.png", QRect(logCorner, main.rect().bottomRight()));
     main.btnHideLog->click();

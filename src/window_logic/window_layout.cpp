@@ -128,7 +128,7 @@ WindowLayout MainWindowLayout() {
         {.name = "btnHideLog", .kind = FlatButton, .parent = "pnlLog", .rect = {559, 2, 83, 27},
          .caption = "Log verbergen"},
         // Shown after a press that converted a file.
-        {.name = "openOutputButton", .kind = FlatButton, .parent = "pnlLog", .rect = {559, 33, 83, 27},
+        {.name = "openOutputButton", .kind = FlatButton, .parent = "pnlLog", .rect = {551, 33, 101, 27},
          .caption = "Ausgabe öffnen"},
     };
     return window;
