@@ -120,17 +120,13 @@ class SharedConsole {
         if (length == 0 || length >= MAX_PATH) return false;
         std::wstring commandLine = L"\"" + std::wstring(system, length) + L"\\cmd.exe\" /d /q /k";
         // The keeper reads commands from a pipe of ours, so it lives until the program has attached.
-        HANDLE read = nullptr, write = nullptr;
-        SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-        if (!::CreatePipe(&read, &write, &inheritable, 0)) return false;
-        Handle childs(read), ours(write);
-        ::SetHandleInformation(write, HANDLE_FLAG_INHERIT, 0);
+        ChildPipe input = MakeChildPipe(false);
         STARTUPINFOEXW startup{};
         startup.StartupInfo.cb = sizeof startup;
         startup.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
-        startup.StartupInfo.hStdInput = read;
+        startup.StartupInfo.hStdInput = input.childs.get();
         // Its input alone: a run's pipe inherited by the keeper would keep that run's output open.
-        std::vector<HANDLE> inherited{read};
+        std::vector<HANDLE> inherited{input.childs.get()};
         const AttributeList attributes = HandleListAttribute(inherited);
         startup.lpAttributeList = attributes.get();
         PROCESS_INFORMATION info{};
@@ -139,7 +135,7 @@ class SharedConsole {
                               &startup.StartupInfo, &info))
             return false;
         Handle process(info.hProcess), thread(info.hThread);
-        childs.reset();
+        input.childs.reset();
         // The keeper's console is ready some moments after its start; until then attaching fails.
         bool attached = false, freed = false;
         for (int tries = 0; tries < 400 && !attached; ++tries) {
@@ -153,7 +149,7 @@ class SharedConsole {
             }
             if (!attached && ::WaitForSingleObject(process.get(), 5) != WAIT_TIMEOUT) break;
         }
-        ours.reset();  // the keeper reads the end of its input and leaves
+        input.ours.reset();  // the keeper reads the end of its input and leaves
         if (attached) ::SetConsoleCtrlHandler(IgnoreBreak, TRUE);
         return attached;
     }

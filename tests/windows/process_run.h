@@ -1,7 +1,6 @@
 #pragma once
 // The process component on a hidden cmd.exe run, its output lines and exit code gathered.
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,13 +25,12 @@ struct ProcessRun {
         process.OnLine = [this](ConversionProcess&, const std::string& line) { lines.push_back(line); };
         process.OnTerminate = [this](ConversionProcess&, int code) { exitCode = code; };
     }
-    // `whileRunning` is called at each look at the run until it has ended.
-    void RunToEnd(const std::function<void()>& whileRunning = {}) {
+    void RunToEnd() {
         process.Run();
-        ui.processEventsUntil([&] {
-            if (whileRunning) whileRunning();
-            return process.State() == ProcessState::ready;
-        });
+        WaitForEnd();
+    }
+    void WaitForEnd() {
+        ui.processEventsUntil([this] { return process.State() == ProcessState::ready; });
     }
 };
 

@@ -17,11 +17,15 @@ TEST(WindowProgramChildren, ShareOneConsoleAndTheirRunsEnd) {
     for (int round = 1; round <= 2; ++round) {
         testing::ProcessRun run(testing::Cmd() + " /d /c \"ping -n 2 127.0.0.1 >nul& echo Lauf " +
                                 std::to_string(round) + "& exit 4\"");
+        run.process.Run();
+        // Looked for while the run waits in ping; its lines meanwhile queue up for the user-interface thread.
         bool sawChildInOurConsole = false;
-        run.RunToEnd([&] {
+        for (int look = 0; look < 500 && !sawChildInOurConsole; ++look) {
             DWORD attached[8];
-            sawChildInOurConsole |= ::GetConsoleProcessList(attached, 8) >= 2;
-        });
+            sawChildInOurConsole = ::GetConsoleProcessList(attached, 8) >= 2;
+            if (!sawChildInOurConsole) ::Sleep(10);
+        }
+        run.WaitForEnd();
         EXPECT_EQ(run.lines, std::vector<std::string>{"Lauf " + std::to_string(round)});
         EXPECT_EQ(run.exitCode, 4);
         // The first round may still see the keeper the console came from; the second sees only its child.
