@@ -509,14 +509,8 @@ class TestMainWindow : public QObject {
     // output settings takes it away again.
     void openOutputAppearsAfterAConversionAndGoesWithAnOutputChange() {
         QTemporaryDir tools, data;
-        QDir(tools.path()).mkpath("pdftohtml");
-        QDir(tools.path()).mkpath("gs/gs7.07/bin");
-        QFile converter(tools.filePath("pdftohtml/pdftohtml"));
-        QVERIFY(converter.open(QIODevice::WriteOnly));
-        converter.write("#!/bin/sh\nexit 0\n");
-        converter.close();
-        converter.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        QFile(tools.filePath("gs/gs7.07/bin/gs")).open(QIODevice::WriteOnly);
+        WriteExecutable(tools.filePath("pdftohtml/pdftohtml"), "#!/bin/sh\nexit 0\n");
+        WriteExecutable(tools.filePath("gs/gs7.07/bin/gs"), "#!/bin/sh\n");
         QDir(data.path()).mkpath("Berichte");
         const QString pdf = data.filePath("Berichte/a.pdf");
         QFile(pdf).open(QIODevice::WriteOnly);
