@@ -1,6 +1,6 @@
 // Draws the manual's pictures of the program's windows: the real windows, built by the program's own code
 // with their real font, filled as a user would fill them, and rendered offscreen into PNG files.
-//   screenshots <folder>     writes hauptfenster.png, protokoll.png, zusammenfassung.png,
+//   screenshots <folder>     writes hauptfenster.png, protokoll.png, zusammenfassung.png, gross.png,
 //                            hinzufuegen.png, optionen.png, info.png and warten.png into the folder
 
 #include <QApplication>
@@ -130,6 +130,16 @@ int main(int argc, char** argv) {
     main.openOutputButton->show();  // the press converted a file
     const QPoint logCorner = main.pnlLog->mapTo(&main, QPoint(0, 0));
     saved &= Save(main, folder, "zusammenfassung.png", QRect(logCorner, main.rect().bottomRight()));
+    // Larger, the list and the log share the extra height; the list scrolls sideways to its long entry.
+    main.AppendEntry(
+        QStringLiteral("/home/anna/Projekte/Kundenakten/2026/Stadtwerke Nord/Ausschreibung "
+                       "Netzausbau/Anlagen/Anlage 7 – Lageplan.pdf"));
+    main.resize(790, 620);
+    QCoreApplication::processEvents();
+    saved &= Save(main, folder, "gross.png");
+    main.resize(662, 460);
+    QCoreApplication::processEvents();
+    delete main.ListBox1->takeItem(main.ListBox1->count() - 1);
     main.btnHideLog->click();
     main.statusLine->setText(QString());
 

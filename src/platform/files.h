@@ -68,6 +68,10 @@ std::optional<std::string> ReadFileBytes(const std::string& path);
 // half of it. False when that fails; the file then stays as it was.
 bool ReplaceFileBytes(const std::string& path, std::string_view content);
 
+// Creates the file, or replaces the one there, with `content` in the same way. Throws OsError naming the
+// file; an old file then stays as it was.
+void WriteFileBytes(const std::string& path, std::string_view content);
+
 // The program's own executable, symbolic links resolved. Throws OsError when it cannot be read.
 std::string OwnExecutablePath();
 

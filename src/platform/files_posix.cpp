@@ -108,15 +108,10 @@ std::optional<std::string> ReadFileBytes(const std::string& path) {
     }
 }
 
-bool ReplaceFileBytes(const std::string& path, std::string_view content) {
+void WriteFileBytes(const std::string& path, std::string_view content) {
     struct stat st;
-    if (!StatOf(path, st)) return false;
-    try {
-        WriteFileAtomically(path, content, st.st_mode & 07777);
-        return true;
-    } catch (const OsError&) {
-        return false;
-    }
+    // A file that is there keeps its permissions; a new one is the user's to read and write.
+    WriteFileAtomically(path, content, StatOf(path, st) ? st.st_mode & 07777 : 0644);
 }
 
 std::string OwnExecutablePath() {

@@ -174,21 +174,26 @@ std::optional<std::string> ReadFileBytes(const std::string& path) {
     }
 }
 
-bool ReplaceFileBytes(const std::string& path, std::string_view content) {
+void WriteFileBytes(const std::string& path, std::string_view content) {
+    const std::string what = "Die Datei „" + path + "“ kann nicht geschrieben werden";
     const std::wstring target = Wide(path);
-    if (::GetFileAttributesW(target.c_str()) == INVALID_FILE_ATTRIBUTES) return false;
     const std::wstring temporary = target + L".quillmere-new";
     Handle file(::CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file) return false;
+    if (!file) ThrowLastOsError(what);
     const bool written = WriteWhole(file.get(), content);
+    const DWORD writeError = ::GetLastError();
     file.reset();  // closed before the rename
-    if (!written || !::MoveFileExW(temporary.c_str(), target.c_str(),
-                                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    if (!written) {
         ::DeleteFileW(temporary.c_str());
-        return false;
+        throw OsError(static_cast<int>(writeError), what);
     }
-    return true;
+    if (!::MoveFileExW(temporary.c_str(), target.c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        const DWORD moveError = ::GetLastError();
+        ::DeleteFileW(temporary.c_str());
+        throw OsError(static_cast<int>(moveError), what);
+    }
 }
 
 std::string OwnExecutablePath() {

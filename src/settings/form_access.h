@@ -74,6 +74,10 @@ class FormAccess {
     // Placement and state; only a store that keeps the placement uses them.
     virtual WindowPlacement placement() const = 0;
     virtual void setPlacement(const WindowPlacement& placement) = 0;
+    // The client area's size in the normal state, in pixels; set, it is never smaller than the window's
+    // smallest.
+    virtual WindowSize clientSize() const = 0;
+    virtual void setClientSize(WindowSize size) = 0;
     // Minimized: the window is set to normal and the whole application is minimised, as by the user.
     virtual void setWindowState(WindowState state) = 0;
     virtual bool isApplicationMainWindow() const = 0;

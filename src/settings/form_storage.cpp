@@ -203,11 +203,23 @@ void FormStorage::restorePlacement(SettingsKey* key) {
         const std::string minMax = text("MinMaxPos");
         const std::string normal = text("NormPos");
         const int ppi = form_.pixelsPerInch();
-        if ((!minMax.empty() || !normal.empty()) && key->readInteger("PixelsPerInch").value_or(ppi) == ppi) {
+        const bool samePixelsPerInch = key->readInteger("PixelsPerInch").value_or(ppi) == ppi;
+        if (samePixelsPerInch) {
+            // A placement of a version that kept no size restores at the designed size.
+            const auto width = key->readInteger("ClientWidth");
+            const auto height = key->readInteger("ClientHeight");
+            if (width && height && *width > 0 && *height > 0) {
+                const WindowSize screen = form_.screenSize();
+                form_.setClientSize({screen.width > 0 ? std::min(*width, screen.width) : *width,
+                                     screen.height > 0 ? std::min(*height, screen.height) : *height});
+                placement = form_.placement();
+            }
+        }
+        if (samePixelsPerInch && (!minMax.empty() || !normal.empty())) {
             const std::vector<std::string> minMaxWords = Words(minMax);
             const std::vector<std::string> normalWords = Words(normal);
             const WindowRect current = placement.normalRect;
-            // The window cannot be resized: only the position is taken from the store.
+            // Only the position comes from these texts: the size is the window's own, restored above.
             const long long left = WordOr(normalWords, 0, current.left);
             const long long top = WordOr(normalWords, 1, current.top);
             const long long right = left + current.width();
@@ -335,6 +347,9 @@ void FormStorage::savePlacement(SettingsKey& key) {
     const std::string normal = FourNumbers(r.left, r.top, r.right, r.bottom);
     key.writeText("NormPos" + sized, normal);
     key.writeText("NormPos", normal);
+    const WindowSize client = form_.clientSize();
+    key.writeInteger("ClientWidth", client.width);
+    key.writeInteger("ClientHeight", client.height);
 }
 
 void FormStorage::saveProperty(SettingsKey& key, const StoredProperty& prop,

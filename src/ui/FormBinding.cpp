@@ -132,6 +132,17 @@ void QtFormAccess::setPlacement(const qm::WindowPlacement& placement) {
     if (window_) window_->move(placement.normalRect.left, placement.normalRect.top);
 }
 
+qm::WindowSize QtFormAccess::clientSize() const {
+    if (!window_) return {};
+    const QSize size =
+        window_->normalGeometry().isValid() ? window_->normalGeometry().size() : window_->size();
+    return {size.width(), size.height()};
+}
+
+void QtFormAccess::setClientSize(qm::WindowSize size) {
+    if (window_) window_->resize(QSize(size.width, size.height).expandedTo(window_->minimumSize()));
+}
+
 void QtFormAccess::setWindowState(qm::WindowState state) {
     if (!window_) return;
     const Qt::WindowStates normal = window_->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized);

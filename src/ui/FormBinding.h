@@ -27,6 +27,8 @@ class QtFormAccess : public qm::FormAccess {
     qm::WindowPlacement placement() const override;
     // Moves the window to the rectangle's top-left corner; the window's size stays its own.
     void setPlacement(const qm::WindowPlacement& placement) override;
+    qm::WindowSize clientSize() const override;
+    void setClientSize(qm::WindowSize size) override;
     void setWindowState(qm::WindowState state) override;
     bool isApplicationMainWindow() const override { return applicationMainWindow_; }
     bool isApplicationMinimized() const override;

@@ -13,6 +13,7 @@
 #include <QListWidget>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QStandardPaths>
 #include <QStyledItemDelegate>
 #include <QThread>
 #include <QTimer>
@@ -46,6 +47,8 @@
 #include "widgets/TextSpinBox.h"
 #include "widgets/TransparentButton.h"
 #include "widgets/TransparentImage.h"
+#include "window_logic/add_entry_dialog_logic.h"
+#include "window_logic/main_window_geometry.h"
 #include "window_logic/main_window_logic.h"
 #include "window_logic/options_dialog_logic.h"
 #include "window_logic/progress_display.h"
@@ -90,6 +93,7 @@ struct MainWindow::Engine : qm::Log,
                             qm::ConvertButtons,
                             qm::WaitDialog,
                             qm::ConversionSettings,
+                            qm::LogContents,
                             qm::MainWindowActions {
     explicit Engine(MainWindow& window, qm::UiThread& ui)
         : w(window), profile(qm::HostProfile()), runStep(w.conversionProcess, ui, *this, profile) {
@@ -114,7 +118,7 @@ struct MainWindow::Engine : qm::Log,
     qm::MainWindowLogic logic{
         qm::MainWindowControls{entryList, *this, *this, *this, *this, pipePoll, zoomBox, zoomField, encBox,
                                encField, outPathBox, outDirField, gsDeviceBox, gsDeviceField, newFolderBox,
-                               subDirsBox, openOutput},
+                               subDirsBox, openOutput, *this},
         *this};
 
     // Made at each press, so that it sees the tool folder of that moment.
@@ -131,6 +135,9 @@ struct MainWindow::Engine : qm::Log,
     // Log
     void append(const std::string& line) override { w.AppendLog(Q(line)); }
     void showPending() override { w.Memo1->flush(); }
+    // LogContents
+    std::string text() override { return S(w.Memo1->wholeText()); }
+    void clear() override { w.Memo1->clearAll(); }
     // MessageBox
     void showError(const std::string& text) override { qm::ShowError(&w, Q(text)); }
     // ProgressBar
@@ -205,7 +212,22 @@ struct MainWindow::Engine : qm::Log,
                 break;
         }
     }
-    void ShowLogPanel(bool log) override { (log ? w.pnlLog : w.pnlSettings)->raise(); }
+    void ShowLogPanel(bool log) override { w.ShowLogPanel(log); }
+    std::optional<std::string> PickLogFile(const std::string& startFolder,
+                                           const std::string& fileName) override {
+        qm::OpenFileRequest request;
+        request.save = true;
+        request.startFolder = startFolder.empty()
+                                  ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
+                                  : Q(startFolder);
+        request.fileName = Q(fileName);
+        request.filters = {{qm::kTextFilesType, qm::FileFilter::Lists::Texts},
+                           {qm::kAllFilesType, qm::FileFilter::Lists::Everything}};
+        request.defaultSuffix = "txt";
+        const std::optional<QString> chosen = qm::PickSaveFile(&w, request);
+        if (!chosen) return std::nullopt;
+        return S(*chosen);
+    }
     void OpenDocument(const std::string& path) override {
         QDesktopServices::openUrl(QUrl::fromLocalFile(Q(path)));
     }
@@ -258,8 +280,10 @@ void MainWindow::BuildLayout() {
     const qm::WindowLayout& layout = qm::LayoutOf(qm::FormId::mainWindow);
     LayoutBuilder build(this, layout);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    setFixedSize(layout.clientWidth, layout.clientHeight);
+                   Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+    // The designed size is the smallest; larger, the controls follow the shared geometry rule.
+    setMinimumSize(qm::SmallestMainWidth(), qm::SmallestMainHeight());
+    resize(layout.clientWidth, layout.clientHeight);
     move(270, 209);
     setFont(qm::DialogFont());
     setAcceptDrops(true);
@@ -287,7 +311,7 @@ void MainWindow::BuildLayout() {
     Label1 = build.make<qm::CaptionLabel>("Label1");
     ListBox1 = build.make<QListWidget>("ListBox1");
     ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
-    ListBox1->setUniformItemSizes(true);
+    // Not uniform: the widest entry, not the first, sets how far the list scrolls sideways.
     ListBox1->setItemDelegate(new LineHeightDelegate(13, ListBox1));
     Panel4 = MakePanel(build, "Panel4");
     using Button = qm::TransparentButton;
@@ -379,6 +403,8 @@ void MainWindow::Wire() {
     connect(btnShowLog, &qm::TransparentButton::clicked, this, guarded(&MainWindow::btnShowLogClick));
     connect(btnHideLog, &qm::TransparentButton::clicked, this, guarded(&MainWindow::btnHideLogClick));
     connect(openOutputButton, &qm::TransparentButton::clicked, this, guarded(&MainWindow::OpenOutputClicked));
+    connect(Memo1, &qm::LogMemo::saveAsked, this, guarded(&MainWindow::SaveLogClicked));
+    connect(Memo1, &qm::LogMemo::clearAsked, this, guarded(&MainWindow::ClearLogClicked));
     connect(chkNewFolder, &QCheckBox::toggled, this, guarded(&MainWindow::OutputSettingsChanged));
     connect(edtOutDir, &QLineEdit::textChanged, this, guarded(&MainWindow::OutputSettingsChanged));
     connect(btnHelp, &qm::TransparentButton::clicked, this, guarded(&MainWindow::btnHelpClick));
@@ -410,6 +436,34 @@ void MainWindow::FormCreate() {
     // Registering as a drop target is setAcceptDrops in the layout.
     InitControls();
     pnlSettings->raise();
+}
+
+void MainWindow::ShowLogPanel(bool log) {
+    logInFront_ = log;
+    (log ? pnlLog : pnlSettings)->raise();
+    PlaceForSize();
+}
+
+void MainWindow::PlaceForSize() {
+    for (const qm::PlacedControl& placed : qm::MainWindowGeometry(width(), height(), logInFront_)) {
+        if (QWidget* control = FindControl(this, placed.name)) {
+            const qm::Rect& r = placed.rect;
+            control->setGeometry(r.left, r.top, r.width, r.height);
+        }
+    }
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    PlaceForSize();
+}
+
+void MainWindow::SaveLogClicked() {
+    engine_->logic.SaveLogClicked();
+}
+
+void MainWindow::ClearLogClicked() {
+    engine_->logic.ClearLogClicked();
 }
 
 void MainWindow::InitControls() {

@@ -134,6 +134,8 @@ class MainWindow : public QWidget {
     void btnHideLogClick();
     void OpenOutputClicked();
     void OutputSettingsChanged();
+    void SaveLogClicked();
+    void ClearLogClicked();
     void btnHelpClick();
     void Image1Click();
     void chkZoomClick();
@@ -165,10 +167,15 @@ class MainWindow : public QWidget {
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
   private:
     void BuildLayout();
     void Wire();
+    // The log panel in front, or the settings panel; the controls placed for it.
+    void ShowLogPanel(bool log);
+    void PlaceForSize();
+    bool logInFront_ = false;
 
     struct Engine;
     std::unique_ptr<Engine> engine_;

@@ -21,6 +21,8 @@ const char* KindName(DialogRequest::Kind kind) {
             return "open-file picker";
         case DialogRequest::Kind::Folder:
             return "folder picker";
+        case DialogRequest::Kind::SaveFile:
+            return "save picker";
     }
     return "dialog";
 }
@@ -44,6 +46,7 @@ class ListedFiles : public QSortFilterProxyModel {
         const QFileInfo info = files->fileInfo(files->index(row, 0, parent));
         if (info.isDir()) return true;
         if (lists_ == FileFilter::Lists::Pdfs) return info.suffix().compare("pdf", Qt::CaseInsensitive) == 0;
+        if (lists_ == FileFilter::Lists::Texts) return info.suffix().compare("txt", Qt::CaseInsensitive) == 0;
         return info.isExecutable();
     }
 
@@ -56,6 +59,18 @@ class ListedFiles : public QSortFilterProxyModel {
 // the pattern.
 QString PickerEntry(const FileFilter& filter) {
     return filter.caption + QStringLiteral(" (*)");
+}
+
+// A file picker's request as PreparedDialogs records it.
+DialogRequest Asked(const OpenFileRequest& request) {
+    DialogRequest asked;
+    asked.kind = request.save ? DialogRequest::Kind::SaveFile : DialogRequest::Kind::OpenFile;
+    asked.startFolder = request.startFolder;
+    asked.fileName = request.fileName;
+    for (const FileFilter& filter : request.filters) asked.filters << filter.caption;
+    asked.mustExist = request.mustExist;
+    asked.many = request.many;
+    return asked;
 }
 
 }  // namespace
@@ -78,10 +93,12 @@ std::unique_ptr<QFileDialog> MakeOpenFileDialog(QWidget* parent, const OpenFileR
     // add-entry dialog asks for "*.pdf" and new names), and the executable listing needs a proxy model,
     // which only Qt's own picker takes.
     dialog->setOption(QFileDialog::DontUseNativeDialog);
-    dialog->setAcceptMode(QFileDialog::AcceptOpen);
-    dialog->setFileMode(request.many        ? QFileDialog::ExistingFiles
+    dialog->setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog->setFileMode(request.save        ? QFileDialog::AnyFile
+                        : request.many      ? QFileDialog::ExistingFiles
                         : request.mustExist ? QFileDialog::ExistingFile
                                             : QFileDialog::AnyFile);
+    if (!request.defaultSuffix.isEmpty()) dialog->setDefaultSuffix(request.defaultSuffix);
     if (!request.startFolder.isEmpty()) dialog->setDirectory(request.startFolder);
     if (!request.filters.empty()) {
         dialog->setOption(QFileDialog::HideNameFilterDetails);
@@ -115,14 +132,7 @@ std::optional<QString> PickOpenFile(QWidget* parent, const OpenFileRequest& requ
 
 QStringList PickOpenFiles(QWidget* parent, const OpenFileRequest& request) {
     if (PreparedDialogs* prepared = PreparedDialogs::current()) {
-        DialogRequest asked;
-        asked.kind = DialogRequest::Kind::OpenFile;
-        asked.startFolder = request.startFolder;
-        asked.fileName = request.fileName;
-        for (const FileFilter& filter : request.filters) asked.filters << filter.caption;
-        asked.mustExist = request.mustExist;
-        asked.many = request.many;
-        const auto answer = prepared->take(asked);
+        const auto answer = prepared->take(Asked(request));
         if (!answer || answer->kind != PreparedDialogs::Answer::Kind::Choose) return {};
         // One picked path may hold any character but a line break.
         return request.many ? answer->path.split('\n', Qt::SkipEmptyParts) : QStringList{answer->path};
@@ -130,6 +140,17 @@ QStringList PickOpenFiles(QWidget* parent, const OpenFileRequest& request) {
     const std::unique_ptr<QFileDialog> dialog = MakeOpenFileDialog(parent, request);
     if (dialog->exec() != QDialog::Accepted) return {};
     return dialog->selectedFiles();
+}
+
+std::optional<QString> PickSaveFile(QWidget* parent, const OpenFileRequest& request) {
+    if (PreparedDialogs* prepared = PreparedDialogs::current()) {
+        const auto answer = prepared->take(Asked(request));
+        if (!answer || answer->kind != PreparedDialogs::Answer::Kind::Choose) return std::nullopt;
+        return answer->path;
+    }
+    const std::unique_ptr<QFileDialog> dialog = MakeOpenFileDialog(parent, request);
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return std::nullopt;
+    return dialog->selectedFiles().front();
 }
 
 std::optional<QString> PickFolder(QWidget* parent, const QString& startFolder) {

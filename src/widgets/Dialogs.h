@@ -22,7 +22,7 @@ namespace qm {
 
 // One entry of an open-file picker's type list: the caption shown, and which files it lists.
 struct FileFilter {
-    enum class Lists { Executables, Pdfs, Everything };
+    enum class Lists { Executables, Pdfs, Texts, Everything };
     QString caption;
     Lists lists = Lists::Everything;
 };
@@ -33,16 +33,18 @@ struct OpenFileRequest {
     std::vector<FileFilter> filters;  // the first is selected; none: every file is listed
     bool mustExist = true;            // false: a name that does not exist is accepted as typed
     bool many = false;                // several existing files at once
+    bool save = false;                // a save picker: any name, and it asks before it replaces a file
+    QString defaultSuffix;            // save: added to a name typed without one
 };
 
 // What a dialog was asked to show, as PreparedDialogs records it.
 struct DialogRequest {
-    enum class Kind { Error, OpenFile, Folder };
+    enum class Kind { Error, OpenFile, Folder, SaveFile };
     Kind kind = Kind::Error;
     QString text;           // Error: the message
     QString startFolder;    // pickers
-    QString fileName;       // OpenFile
-    QStringList filters;    // OpenFile: the captions, in order
+    QString fileName;       // OpenFile, SaveFile
+    QStringList filters;    // OpenFile, SaveFile: the captions, in order
     bool mustExist = true;  // OpenFile
     bool many = false;      // OpenFile
 };
@@ -56,6 +58,9 @@ std::optional<QString> PickOpenFile(QWidget* parent, const OpenFileRequest& requ
 // The same picker, with request.many for several existing files; none when the user cancels. A prepared
 // answer for several names them one to a line.
 QStringList PickOpenFiles(QWidget* parent, const OpenFileRequest& request);
+
+// The save picker (request.save); the chosen path, or nothing when the user cancels.
+std::optional<QString> PickSaveFile(QWidget* parent, const OpenFileRequest& request);
 
 // The system's folder picker; the chosen folder, or nothing when the user cancels.
 std::optional<QString> PickFolder(QWidget* parent, const QString& startFolder);

@@ -1,5 +1,9 @@
 #include "widgets/LogMemo.h"
 
+#include <QContextMenuEvent>
+
+#include "window_logic/main_window_logic.h"
+
 namespace qm {
 
 LogMemo::LogMemo(QWidget* parent) : QPlainTextEdit(parent) {
@@ -18,6 +22,30 @@ void LogMemo::flush() {
     insert(pending_);
     pending_.clear();
     emit flushed();
+}
+
+QString LogMemo::wholeText() {
+    flush();
+    return toPlainText();
+}
+
+void LogMemo::clearAll() {
+    batch_.stop();
+    pending_.clear();
+    clear();
+}
+
+std::unique_ptr<QMenu> LogMemo::contextMenu(const QPoint& at) {
+    std::unique_ptr<QMenu> menu(createStandardContextMenu(at));
+    menu->addSeparator();
+    menu->addAction(QString::fromUtf8(kSaveLogCaption), this, &LogMemo::saveAsked);
+    QAction* clearing = menu->addAction(QString::fromUtf8(kClearLogCaption), this, &LogMemo::clearAsked);
+    clearing->setEnabled(!document()->isEmpty() || !pending_.isEmpty());
+    return menu;
+}
+
+void LogMemo::contextMenuEvent(QContextMenuEvent* event) {
+    contextMenu(event->pos())->exec(event->globalPos());
 }
 
 void LogMemo::showEvent(QShowEvent* event) {

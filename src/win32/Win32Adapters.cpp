@@ -204,6 +204,24 @@ void MemoLog::append(const std::string& line) {
     if (!batch_.active()) batch_.start();
 }
 
+std::string MemoLog::text() {
+    showPending();
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(memo_)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(memo_, text.data(), static_cast<int>(text.size()))));
+    std::wstring lines;
+    lines.reserve(text.size());
+    for (wchar_t c : text) {
+        if (c != L'\r') lines += c;
+    }
+    return Narrow(lines);
+}
+
+void MemoLog::clear() {
+    batch_.stop();
+    pending_.clear();
+    SetWindowTextW(memo_, L"");
+}
+
 void MemoLog::showPending() {
     batch_.stop();
     if (pending_.empty()) return;

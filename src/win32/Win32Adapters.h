@@ -130,11 +130,15 @@ class OpenFilePicker : public FilePicker {
 // The log memo: lines appended at the end, scrolled into view. They are gathered and put into the memo
 // together a moment later: each insertion into the edit control costs time that grows with its text, so a
 // converter's lines one by one would make every file of a long batch slower than the one before.
-class MemoLog : public Log {
+class MemoLog : public Log, public LogContents {
   public:
     explicit MemoLog(HWND memo);
     void append(const std::string& line) override;
     void showPending() override;
+    std::string text() override;
+    void clear() override;
+    // Lines gathered and not yet shown.
+    bool waiting() const { return !pending_.empty(); }
 
     static constexpr unsigned kBatchMilliseconds = 250;
 

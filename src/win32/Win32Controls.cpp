@@ -11,6 +11,7 @@
 #include <memory>
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
 #include "platform/files.h"
 #include "platform/os_error.h"
@@ -18,6 +19,7 @@
 #include "window_logic/add_entry_dialog_logic.h"
 #include "window_logic/credits_roll.h"
 #include "window_logic/dialog_showing.h"
+#include "window_logic/main_window_logic.h"
 #include "window_logic/path_fields.h"
 
 namespace qm {
@@ -943,24 +945,22 @@ std::optional<std::string> PickFile(HWND owner, const FileQuestion& question, co
 
 namespace {
 
-// The system's current open dialog, its answers as file system paths. COM is the caller's.
-class OpenDialog {
+// The system's current open or save dialog, its answers as file system paths. COM is the caller's.
+class FileDialog {
   public:
-    explicit OpenDialog(FILEOPENDIALOGOPTIONS options) {
-        if (FAILED(CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER,
-                                    IID_PPV_ARGS(&dialog_))))
-            return;
+    FileDialog(REFCLSID kind, FILEOPENDIALOGOPTIONS options) {
+        if (FAILED(CoCreateInstance(kind, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&dialog_)))) return;
         FILEOPENDIALOGOPTIONS own = 0;
         dialog_->GetOptions(&own);
         dialog_->SetOptions(own | options | FOS_FORCEFILESYSTEM);
     }
-    ~OpenDialog() {
+    ~FileDialog() {
         if (dialog_) dialog_->Release();
     }
-    OpenDialog(const OpenDialog&) = delete;
-    OpenDialog& operator=(const OpenDialog&) = delete;
+    FileDialog(const FileDialog&) = delete;
+    FileDialog& operator=(const FileDialog&) = delete;
 
-    IFileOpenDialog* get() const { return dialog_; }
+    IFileDialog* get() const { return dialog_; }
 
     // Starts in the folder; an empty one, or one that is gone, means the user's documents folder.
     void startIn(const std::string& folder) {
@@ -973,48 +973,79 @@ class OpenDialog {
         item->Release();
     }
 
+    // The first type of the list selected.
+    void setTypes(const std::vector<std::pair<std::string, std::wstring>>& types) {
+        std::vector<std::wstring> captions;
+        for (const auto& type : types) captions.push_back(Wide(type.first));
+        std::vector<COMDLG_FILTERSPEC> specs;
+        for (std::size_t i = 0; i < types.size(); ++i)
+            specs.push_back({captions[i].c_str(), types[i].second.c_str()});
+        dialog_->SetFileTypes(static_cast<UINT>(specs.size()), specs.data());
+        dialog_->SetFileTypeIndex(1);
+    }
+
     // The chosen paths; none when the user cancelled or the dialog could not open.
     std::vector<std::string> show(HWND owner) {
         std::vector<std::string> chosen;
         if (!dialog_ || FAILED(dialog_->Show(owner))) return chosen;
-        IShellItemArray* items = nullptr;
-        if (FAILED(dialog_->GetResults(&items))) return chosen;
-        DWORD count = 0;
-        items->GetCount(&count);
-        for (DWORD index = 0; index < count; ++index) {
-            IShellItem* item = nullptr;
-            if (FAILED(items->GetItemAt(index, &item))) continue;
+        const auto take = [&chosen](IShellItem* item) {
             PWSTR name = nullptr;
             if (SUCCEEDED(item->GetDisplayName(SIGDN_FILESYSPATH, &name))) {
                 chosen.push_back(Narrow(name));
                 CoTaskMemFree(name);
             }
             item->Release();
+        };
+        IFileOpenDialog* open = nullptr;
+        if (FAILED(dialog_->QueryInterface(IID_PPV_ARGS(&open)))) {
+            IShellItem* item = nullptr;
+            if (SUCCEEDED(dialog_->GetResult(&item))) take(item);
+            return chosen;
         }
-        items->Release();
+        IShellItemArray* items = nullptr;
+        if (SUCCEEDED(open->GetResults(&items))) {
+            DWORD count = 0;
+            items->GetCount(&count);
+            for (DWORD index = 0; index < count; ++index) {
+                IShellItem* item = nullptr;
+                if (SUCCEEDED(items->GetItemAt(index, &item))) take(item);
+            }
+            items->Release();
+        }
+        open->Release();
         return chosen;
     }
 
   private:
-    IFileOpenDialog* dialog_ = nullptr;
+    IFileDialog* dialog_ = nullptr;
 };
 
 }  // namespace
 
 std::vector<std::string> PickPdfs(HWND owner, const std::string& startFolder) {
-    OpenDialog dialog(FOS_ALLOWMULTISELECT | FOS_FILEMUSTEXIST | FOS_PATHMUSTEXIST);
+    FileDialog dialog(CLSID_FileOpenDialog, FOS_ALLOWMULTISELECT | FOS_FILEMUSTEXIST | FOS_PATHMUSTEXIST);
     if (!dialog.get()) return {};
-    const std::wstring pdfs = Wide(kPdfFilesType), all = Wide(kAllFilesType);
-    const COMDLG_FILTERSPEC types[] = {{pdfs.c_str(), L"*.pdf"}, {all.c_str(), L"*.*"}};
-    dialog.get()->SetFileTypes(2, types);
-    dialog.get()->SetFileTypeIndex(1);
+    dialog.setTypes({{kPdfFilesType, L"*.pdf"}, {kAllFilesType, L"*.*"}});
     dialog.startIn(startFolder);
     return dialog.show(owner);
 }
 
 std::optional<std::string> PickFolderOf(HWND owner, const std::string& startFolder) {
-    OpenDialog dialog(FOS_PICKFOLDERS | FOS_PATHMUSTEXIST);
+    FileDialog dialog(CLSID_FileOpenDialog, FOS_PICKFOLDERS | FOS_PATHMUSTEXIST);
     if (!dialog.get()) return std::nullopt;
+    dialog.startIn(startFolder);
+    std::vector<std::string> chosen = dialog.show(owner);
+    if (chosen.empty()) return std::nullopt;
+    return chosen.front();
+}
+
+std::optional<std::string> PickTextFileToSave(HWND owner, const std::string& startFolder,
+                                              const std::string& fileName) {
+    FileDialog dialog(CLSID_FileSaveDialog, FOS_OVERWRITEPROMPT | FOS_PATHMUSTEXIST);
+    if (!dialog.get()) return std::nullopt;
+    dialog.setTypes({{kTextFilesType, L"*.txt"}, {kAllFilesType, L"*.*"}});
+    dialog.get()->SetDefaultExtension(L"txt");
+    dialog.get()->SetFileName(Wide(fileName).c_str());
     dialog.startIn(startFolder);
     std::vector<std::string> chosen = dialog.show(owner);
     if (chosen.empty()) return std::nullopt;

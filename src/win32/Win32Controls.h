@@ -97,6 +97,10 @@ std::optional<std::string> PickFile(HWND owner, const FileQuestion& question, co
 // started on the calling thread.
 std::vector<std::string> PickPdfs(HWND owner, const std::string& startFolder);
 std::optional<std::string> PickFolderOf(HWND owner, const std::string& startFolder);
+// The system's current save dialog for a text file ("Textdateien (*.txt)", then "Alle Dateien"), with the
+// name filled in; it asks before it replaces a file.
+std::optional<std::string> PickTextFileToSave(HWND owner, const std::string& startFolder,
+                                              const std::string& fileName);
 
 // A message-only window of a class of its own, with `data` as its user data.
 HWND CreateMessageWindow(const wchar_t* className, WNDPROC procedure, void* data);

@@ -167,6 +167,36 @@ void Win32FormAccess::setPlacement(const WindowPlacement& placement) {
     SetWindowPos(window, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+namespace {
+
+// What the frame adds to the client area, in pixels.
+SIZE FrameAround(HWND window) {
+    RECT frame{0, 0, 0, 0};
+    AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE)), FALSE,
+                       static_cast<DWORD>(GetWindowLongPtrW(window, GWL_EXSTYLE)));
+    return {frame.right - frame.left, frame.bottom - frame.top};
+}
+
+}  // namespace
+
+WindowSize Win32FormAccess::clientSize() const {
+    HWND window = window_.window();
+    WINDOWPLACEMENT place{};
+    place.length = sizeof place;
+    if (!GetWindowPlacement(window, &place)) return {};
+    const SIZE frame = FrameAround(window);
+    const RECT& normal = place.rcNormalPosition;
+    return {normal.right - normal.left - frame.cx, normal.bottom - normal.top - frame.cy};
+}
+
+void Win32FormAccess::setClientSize(WindowSize size) {
+    HWND window = window_.window();
+    const SIZE frame = FrameAround(window);
+    // The window's WM_GETMINMAXINFO keeps it from going below its smallest size.
+    SetWindowPos(window, nullptr, 0, 0, size.width + frame.cx, size.height + frame.cy,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 void Win32FormAccess::setWindowState(WindowState state) {
     HWND window = window_.window();
     switch (state) {

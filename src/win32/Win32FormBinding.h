@@ -27,6 +27,9 @@ class Win32FormAccess : public FormAccess {
     // Sets the normal rectangle and the minimised and maximised positions, in the coordinates placement()
     // reads them in; a window that would lie off every monitor goes onto the nearest one.
     void setPlacement(const WindowPlacement& placement) override;
+    WindowSize clientSize() const override;
+    // Sized while normal, as the store does before it sets the state; the window's smallest size holds.
+    void setClientSize(WindowSize size) override;
     void setWindowState(WindowState state) override;
     bool isApplicationMainWindow() const override { return applicationMainWindow_; }
     bool isApplicationMinimized() const override;

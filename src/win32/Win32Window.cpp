@@ -186,9 +186,10 @@ std::unique_ptr<BuiltWindow> BuildWindow(FormId form, HWND owner) {
     const int dpi = SystemDpi();
     auto scaled = [dpi](int pixels) { return MulDiv(pixels, dpi, 96); };
 
-    // The main window: a single fixed border, system menu and minimise box. The dialogs: a dialog frame
-    // with a close box; the wait dialog none, and above every other window.
-    DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
+    // The main window: a sizing border, system menu, minimise and maximise boxes. The dialogs: a dialog
+    // frame with a close box; the wait dialog none, and above every other window.
+    DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME |
+                  WS_CLIPCHILDREN;
     DWORD extendedStyle = WS_EX_CONTROLPARENT;
     if (form != FormId::mainWindow) {
         style = WS_POPUP | WS_CAPTION | WS_CLIPCHILDREN | (form == FormId::waitWindow ? 0 : WS_SYSMENU);

@@ -21,12 +21,14 @@
 #include "win32/info_dialog.h"
 #include "win32/options_dialog.h"
 #include "win32/wait_dialog.h"
+#include "window_logic/main_window_geometry.h"
 #include "window_logic/main_window_logic.h"
 #include "window_logic/options_dialog_logic.h"
 
 namespace {
 
 constexpr UINT_PTR kListBoxHook = 1;
+constexpr UINT_PTR kLogHook = 2;
 constexpr int kListLineHeight = 13;
 // While the log panel is in front, this much of the settings panel's top stays in view (its progress bar).
 constexpr int kSettingsShownAboveLog = 16;
@@ -42,6 +44,37 @@ std::string TextOf(HWND field) {
 void AddStyle(HWND control, LONG_PTR bits) {
     SetWindowLongPtrW(control, GWL_STYLE, GetWindowLongPtrW(control, GWL_STYLE) | bits);
 }
+
+int Scaled(int pixels) {
+    return MulDiv(pixels, qm::SystemDpi(), 96);
+}
+
+// How wide the list's entries are drawn, in its font, with a little room after the longest.
+int EntryWidth(HWND list, const std::wstring& entry) {
+    HDC context = GetDC(list);
+    const HGDIOBJ old = SelectObject(context, reinterpret_cast<HFONT>(SendMessageW(list, WM_GETFONT, 0, 0)));
+    SIZE size{};
+    GetTextExtentPoint32W(context, entry.c_str(), static_cast<int>(entry.size()), &size);
+    SelectObject(context, old);
+    ReleaseDC(list, context);
+    return size.cx + Scaled(6);
+}
+
+// The list scrolls sideways as far as its widest entry reaches.
+void FitSidewaysExtent(HWND list) {
+    int widest = 0;
+    const auto count = static_cast<int>(SendMessageW(list, LB_GETCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+        std::wstring entry(static_cast<std::size_t>(SendMessageW(list, LB_GETTEXTLEN, i, 0)) + 1, L'\0');
+        entry.resize(static_cast<std::size_t>(
+            SendMessageW(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(entry.data()))));
+        widest = std::max(widest, EntryWidth(list, entry));
+    }
+    SendMessageW(list, LB_SETHORIZONTALEXTENT, widest, 0);
+}
+
+// The log's context menu: the edit commands, then the log's own.
+enum LogCommand : UINT { kUndo = 1, kCut, kCopy, kPaste, kDelete, kSelectAll, kSaveLog, kClearLog };
 
 }  // namespace
 
@@ -74,7 +107,7 @@ struct MainWindow::Engine : qm::ProgressAnimation,
     qm::MainWindowLogic logic{
         qm::MainWindowControls{entryList, log, status, buttons, bar, *w.pipePollTimer, zoomBox, zoomField,
                                encBox, encField, outPathBox, outDirField, gsDeviceBox, gsDeviceField,
-                               newFolderBox, subDirsBox, openOutput},
+                               newFolderBox, subDirsBox, openOutput, log},
         *this};
 
     // Made at each press, so that it sees the tool folder of that moment.
@@ -162,6 +195,10 @@ struct MainWindow::Engine : qm::ProgressAnimation,
     }
     void HideWindow() override { ShowWindow(w.Handle(), SW_HIDE); }
     void EndProgram() override { PostQuitMessage(0); }
+    std::optional<std::string> PickLogFile(const std::string& startFolder,
+                                           const std::string& fileName) override {
+        return qm::PickTextFileToSave(w.Handle(), startFolder, fileName);
+    }
 
     const OptionsDialog* o() const { return w.frmOptions_; }
 };
@@ -254,6 +291,7 @@ MainWindow::~MainWindow() {
     HWND window = Handle();
     qm::SetWindowHook(window, nullptr);
     RemoveWindowSubclass(ListBox1, ListBoxProcedure, kListBoxHook);
+    RemoveWindowSubclass(Memo1, LogProcedure, kLogHook);
     qm::RemoveModelessWindow(window);
     // The engine's roles stand on the controls: it goes before the window does.
     engine_.reset();
@@ -299,6 +337,7 @@ void MainWindow::Wire() {
     click(chkOutPath, [this] { chkOutPathClick(); });
     click(chkGSDevice, [this] { chkGSDeviceClick(); });
     SetWindowSubclass(ListBox1, ListBoxProcedure, kListBoxHook, reinterpret_cast<DWORD_PTR>(this));
+    SetWindowSubclass(Memo1, LogProcedure, kLogHook, reinterpret_cast<DWORD_PTR>(this));
     qm::SetWindowHook(Handle(), [this](UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
         return Message(message, wParam, lParam, result);
     });
@@ -351,6 +390,19 @@ bool MainWindow::Message(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& re
                 qm::RunReportingErrors(Handle(), [this] { engine_->logic.FormHidden(true); });
             }
             return false;
+        case WM_GETMINMAXINFO: {
+            // Never smaller than designed.
+            RECT smallest{0, 0, Scaled(qm::SmallestMainWidth()), Scaled(qm::SmallestMainHeight())};
+            AdjustWindowRectEx(&smallest, static_cast<DWORD>(GetWindowLongPtrW(Handle(), GWL_STYLE)), FALSE,
+                               static_cast<DWORD>(GetWindowLongPtrW(Handle(), GWL_EXSTYLE)));
+            auto* limits = reinterpret_cast<MINMAXINFO*>(lParam);
+            limits->ptMinTrackSize = {smallest.right - smallest.left, smallest.bottom - smallest.top};
+            result = 0;
+            return true;
+        }
+        case WM_SIZE:
+            if (wParam != SIZE_MINIMIZED) PlaceForSize();
+            return false;
         case WM_DROPFILES: {
             auto drop = reinterpret_cast<HDROP>(wParam);
             const std::vector<std::string> paths = qm::DroppedPaths(drop);
@@ -366,12 +418,99 @@ bool MainWindow::Message(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& re
 
 LRESULT CALLBACK MainWindow::ListBoxProcedure(HWND list, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
                                               DWORD_PTR self) {
-    if (message == WM_KEYDOWN && wParam == VK_DELETE) {
-        auto* window = reinterpret_cast<MainWindow*>(self);
-        qm::RunReportingErrors(window->Handle(), [window, wParam] { window->ListBox1KeyDown(wParam); });
-        return 0;
+    switch (message) {
+        case WM_KEYDOWN:
+            if (wParam != VK_DELETE) break;
+            {
+                auto* window = reinterpret_cast<MainWindow*>(self);
+                qm::RunReportingErrors(window->Handle(),
+                                       [window, wParam] { window->ListBox1KeyDown(wParam); });
+            }
+            return 0;
+        case LB_ADDSTRING:
+        case LB_INSERTSTRING: {
+            // However an entry comes in (the window, the settings' restore), the list can show all of it.
+            const LRESULT added = DefSubclassProc(list, message, wParam, lParam);
+            const int width = EntryWidth(list, reinterpret_cast<const wchar_t*>(lParam));
+            if (added >= 0 && width > SendMessageW(list, LB_GETHORIZONTALEXTENT, 0, 0))
+                SendMessageW(list, LB_SETHORIZONTALEXTENT, width, 0);
+            return added;
+        }
+        case LB_DELETESTRING:
+        case LB_RESETCONTENT: {
+            const LRESULT left = DefSubclassProc(list, message, wParam, lParam);
+            FitSidewaysExtent(list);
+            return left;
+        }
+        default:
+            break;
     }
     return DefSubclassProc(list, message, wParam, lParam);
+}
+
+LRESULT CALLBACK MainWindow::LogProcedure(HWND log, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                          DWORD_PTR self) {
+    if (message != WM_CONTEXTMENU) return DefSubclassProc(log, message, wParam, lParam);
+    POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+    if (lParam == -1) {
+        // From the keyboard: at the log's top left corner.
+        at = {Scaled(8), Scaled(8)};
+        ClientToScreen(log, &at);
+    }
+    reinterpret_cast<MainWindow*>(self)->ShowLogMenu(at);
+    return 0;
+}
+
+void MainWindow::ShowLogMenu(POINT at) {
+    DWORD start = 0, end = 0;
+    SendMessageW(Memo1, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    const UINT selection = start != end ? MF_ENABLED : MF_GRAYED;
+    const bool empty = GetWindowTextLengthW(Memo1) == 0;
+    HMENU menu = CreatePopupMenu();
+    AppendMenuW(menu, SendMessageW(Memo1, EM_CANUNDO, 0, 0) ? MF_ENABLED : MF_GRAYED, kUndo, L"&Rückgängig");
+    AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+    AppendMenuW(menu, selection, kCut, L"&Ausschneiden");
+    AppendMenuW(menu, selection, kCopy, L"&Kopieren");
+    AppendMenuW(menu, IsClipboardFormatAvailable(CF_UNICODETEXT) ? MF_ENABLED : MF_GRAYED, kPaste,
+                L"&Einfügen");
+    AppendMenuW(menu, selection, kDelete, L"&Löschen");
+    AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+    AppendMenuW(menu, empty ? MF_GRAYED : MF_ENABLED, kSelectAll, L"Alles &markieren");
+    AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+    AppendMenuW(menu, MF_ENABLED, kSaveLog, qm::Wide(qm::kSaveLogCaption).c_str());
+    AppendMenuW(menu, empty && !engine_->log.waiting() ? MF_GRAYED : MF_ENABLED, kClearLog,
+                qm::Wide(qm::kClearLogCaption).c_str());
+    const auto chosen = static_cast<UINT>(
+        TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, at.x, at.y, 0, Handle(), nullptr));
+    DestroyMenu(menu);
+    switch (chosen) {
+        case kUndo:
+            SendMessageW(Memo1, WM_UNDO, 0, 0);
+            break;
+        case kCut:
+            SendMessageW(Memo1, WM_CUT, 0, 0);
+            break;
+        case kCopy:
+            SendMessageW(Memo1, WM_COPY, 0, 0);
+            break;
+        case kPaste:
+            SendMessageW(Memo1, WM_PASTE, 0, 0);
+            break;
+        case kDelete:
+            SendMessageW(Memo1, WM_CLEAR, 0, 0);
+            break;
+        case kSelectAll:
+            SendMessageW(Memo1, EM_SETSEL, 0, -1);
+            break;
+        case kSaveLog:
+            qm::RunReportingErrors(Handle(), [this] { engine_->logic.SaveLogClicked(); });
+            break;
+        case kClearLog:
+            qm::RunReportingErrors(Handle(), [this] { engine_->logic.ClearLogClicked(); });
+            break;
+        default:
+            break;
+    }
 }
 
 void MainWindow::SaveForSessionEnd() {
@@ -391,15 +530,35 @@ void MainWindow::FormCreate() {
 // settings panel in front of it shrinks to its top strip while the log is to be seen.
 void MainWindow::ShowLogPanel(bool log) {
     logInFront_ = log;
-    if (log) {
+    PlaceForSize();
+}
+
+// The controls placed for the client area and the panel in front, then the settings panel cut to its
+// strip while the log is to be seen.
+void MainWindow::PlaceForSize() {
+    RECT client;
+    GetClientRect(Handle(), &client);
+    const int dpi = qm::SystemDpi();
+    const std::vector<qm::PlacedControl> placed =
+        qm::MainWindowGeometry(MulDiv(client.right, 96, dpi), MulDiv(client.bottom, 96, dpi), logInFront_);
+    HDWP moves = BeginDeferWindowPos(static_cast<int>(placed.size()));
+    for (const qm::PlacedControl& control : placed) {
+        const qm::Rect& r = control.rect;
+        const int left = Scaled(r.left), top = Scaled(r.top);
+        if (moves)
+            moves = DeferWindowPos(moves, window_->control(control.name), nullptr, left, top,
+                                   Scaled(r.left + r.width) - left, Scaled(r.top + r.height) - top,
+                                   SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    if (moves) EndDeferWindowPos(moves);
+    if (logInFront_) {
         RECT area;
         GetClientRect(pnlSettings, &area);
-        const int strip = MulDiv(kSettingsShownAboveLog, qm::SystemDpi(), 96);
-        SetWindowRgn(pnlSettings, CreateRectRgn(0, 0, area.right, strip), TRUE);
+        SetWindowRgn(pnlSettings, CreateRectRgn(0, 0, area.right, Scaled(kSettingsShownAboveLog)), TRUE);
     } else {
         SetWindowRgn(pnlSettings, nullptr, TRUE);
     }
-    RedrawWindow(Panel1, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+    RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
 void MainWindow::InitControls() {

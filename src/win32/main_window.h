@@ -128,10 +128,15 @@ class MainWindow {
     void Wire();
     bool Message(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
     void ShowLogPanel(bool log);
+    void PlaceForSize();
+    // The log's context menu at that point of the screen.
+    void ShowLogMenu(POINT at);
     // Both windows' saves, as the close and the program's end make them.
     void SaveForSessionEnd();
     static LRESULT CALLBACK ListBoxProcedure(HWND list, UINT message, WPARAM wParam, LPARAM lParam,
                                              UINT_PTR id, DWORD_PTR self);
+    static LRESULT CALLBACK LogProcedure(HWND log, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                                         DWORD_PTR self);
 
     struct Engine;
     std::unique_ptr<Engine> engine_;

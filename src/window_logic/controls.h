@@ -61,6 +61,15 @@ class ProgressBar {
     virtual void setPosition(int position) = 0;
 };
 
+// The log's text as a whole, the lines still waiting to be shown with it.
+class LogContents {
+  public:
+    virtual ~LogContents() = default;
+    // UTF-8, the lines separated by '\n'; the waiting lines are shown first.
+    virtual std::string text() = 0;
+    virtual void clear() = 0;
+};
+
 // A control the logic shows and hides.
 class Shown {
   public:

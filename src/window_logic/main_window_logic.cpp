@@ -1,5 +1,7 @@
 #include "window_logic/main_window_logic.h"
 
+#include <stdexcept>
+
 #include "conversion/convert_action.h"
 #include "conversion/expand_entry.h"
 #include "conversion/profile.h"
@@ -142,6 +144,42 @@ void MainWindowLogic::OpenOutputClicked() {
 void MainWindowLogic::OutputSettingsChanged() {
     outputToOpen_.clear();
     c_.openOutputButton.setShown(false);
+}
+
+namespace {
+
+// The log as a text file of the system's kind: its line ends, and a line end after the last line.
+std::string LogFileText(const std::string& text) {
+    const std::string_view lineEnd = HostProfile().lineEnd;
+    std::string file;
+    file.reserve(text.size() + text.size() / 16);
+    for (char c : text) {
+        if (c == '\n') {
+            file += lineEnd;
+        } else {
+            file += c;
+        }
+    }
+    if (!text.empty() && text.back() != '\n') file += lineEnd;
+    return file;
+}
+
+}  // namespace
+
+void MainWindowLogic::SaveLogClicked() {
+    const std::optional<std::string> path = actions_.PickLogFile(logFolder_, kLogFileName);
+    if (!path) return;
+    logFolder_ = FolderPart(HostProfile(), *path);
+    try {
+        WriteFileBytes(*path, LogFileText(c_.logContents.text()));
+    } catch (const std::exception& e) {
+        throw std::runtime_error(kLogNotSaved + std::string(e.what()));
+    }
+    c_.statusLine.setText(kLogSaved + *path);
+}
+
+void MainWindowLogic::ClearLogClicked() {
+    c_.logContents.clear();
 }
 
 void MainWindowLogic::CancelClicked(const CancelRoles& roles) {

@@ -19,6 +19,13 @@ inline constexpr const char* kDropRefused = "Fehler:Drop Dateien bitte nur *.PDF
 inline constexpr const char* kRedirectEnded = "Konvertieren beendet....";
 // The key code of the Delete key, as Windows numbers it; the windows translate their own to it.
 inline constexpr int kVkDelete = 0x2E;
+// The log's context menu, below the edit commands, and its file.
+inline constexpr char kSaveLogCaption[] = "Log speichern…";
+inline constexpr char kClearLogCaption[] = "Log leeren";
+inline constexpr char kLogFileName[] = "Quillmere-Log.txt";
+inline constexpr char kTextFilesType[] = "Textdateien (*.txt)";
+inline constexpr char kLogSaved[] = "Log gespeichert: ";
+inline constexpr char kLogNotSaved[] = "Das Log wurde nicht gespeichert. ";
 
 // The main window's controls that its rules read and change.
 struct MainWindowControls {
@@ -39,6 +46,7 @@ struct MainWindowControls {
     CheckBox& chkNewFolder;
     CheckBox& chkSubDirs;
     Shown& openOutputButton;  // "Ausgabe öffnen"
+    LogContents& logContents;
 };
 
 enum class MainWindowDialog { SelectFiles, Options, Info };
@@ -59,6 +67,10 @@ class MainWindowActions {
     virtual void HideWindow() = 0;
     // Ends the program's event loop.
     virtual void EndProgram() = 0;
+    // The save picker for the log: starts in the folder with the name filled in, the types kTextFilesType
+    // then "Alle Dateien", and asks before it replaces a file. Nothing when the user cancels.
+    virtual std::optional<std::string> PickLogFile(const std::string& startFolder,
+                                                   const std::string& fileName) = 0;
 };
 
 // The entries that dropped paths give, in the order of the drop: a folder its "*pdf" mask, a PDF itself.
@@ -109,6 +121,12 @@ class MainWindowLogic {
     // longer where these say.
     void OutputSettingsChanged();
 
+    // The log's context menu: "Log speichern…" writes its text to the file picked, as UTF-8 with the
+    // system's line ends; the picker starts in the folder saved to last while the program runs, else the
+    // documents folder. "Log leeren" empties it.
+    void SaveLogClicked();
+    void ClearLogClicked();
+
     // "A&bbrechen": the cancel of a running press; while no press runs it changes nothing.
     void CancelClicked(const CancelRoles& roles);
 
@@ -132,6 +150,7 @@ class MainWindowLogic {
     CloseAfterPress closeAfterPress_;
     bool closing_ = false;  // the close was asked for; the program ends when the running press returns
     std::string outputToOpen_;
+    std::string logFolder_;  // saved to last; not kept
 };
 
 }  // namespace qm

@@ -58,6 +58,8 @@ TEST(FormStorage, FirstStartAndCloseWritesEveryValueOfTheMainWindow) {
         "MinMaxPos",
         "NormPos(1024x768)",
         "NormPos",
+        "ClientWidth",
+        "ClientHeight",
         "chkComplex_Checked",
         "chkEnc_Checked",
         "chkFrames_Checked",
@@ -91,6 +93,8 @@ TEST(FormStorage, FirstStartAndCloseWritesEveryValueOfTheMainWindow) {
     EXPECT_EQ(key->readText("MinMaxPos(1024x768)"), "-1,-1,-1,-1");
     EXPECT_EQ(key->readText("NormPos(1024x768)"), "270,209,938,698");
     EXPECT_EQ(key->readText("NormPos"), "270,209,938,698");
+    EXPECT_EQ(key->readInteger("ClientWidth"), 662);
+    EXPECT_EQ(key->readInteger("ClientHeight"), 460);
     EXPECT_EQ(key->readValue("chkZoom_Checked"), MakeTextValue("FALSE")) << "a truth is a text";
     EXPECT_EQ(key->readValue("edtZoom_Text"), MakeTextValue(""));
     EXPECT_TRUE(h.reports.empty());
@@ -301,7 +305,7 @@ struct PlacementCase {
 
 class PlacementRestore : public ::testing::TestWithParam<PlacementCase> {};
 
-TEST_P(PlacementRestore, TakesThePositionButNeverTheSize) {
+TEST_P(PlacementRestore, TakesThePositionFromThePlacementTexts) {
     Harness h(testing::MainWindowForm());
     h.form.ppi = GetParam().ppi;
     const WindowPlacement designed = h.form.current;
@@ -385,6 +389,100 @@ const std::array kPlacementCases = {
 };
 INSTANTIATE_TEST_SUITE_P(Cases, PlacementRestore, ::testing::ValuesIn(kPlacementCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+struct SizeCase {
+    const char* name;
+    std::map<std::string, RegistryValue> stored;
+    int ppi;
+    std::optional<WindowSize> client;  // none: the designed size stays, nothing is set
+    WindowRect rect;                   // the frame afterwards
+};
+
+class SizeRestore : public ::testing::TestWithParam<SizeCase> {};
+
+// The size comes from its own values; a placement written before they existed keeps the designed size.
+TEST_P(SizeRestore, TakesTheClientSizeWhereOneIsStored) {
+    Harness h(testing::MainWindowForm());
+    h.form.ppi = GetParam().ppi;
+    for (const auto& [name, value] : GetParam().stored) h.key()->writeValue(name, value);
+    h.store(MainWindowLayout()).restore();
+    EXPECT_EQ(h.form.clientSizesSet, GetParam().client ? 1 : 0);
+    const WindowSize expected = GetParam().client.value_or(WindowSize{662, 460});
+    EXPECT_EQ(h.form.client.width, expected.width);
+    EXPECT_EQ(h.form.client.height, expected.height);
+    EXPECT_EQ(h.form.current.normalRect, GetParam().rect);
+}
+
+// The window is 668 by 489 at 270, 209 (client 662 by 460); the screen 1024 by 768 at 96 pixels per inch.
+const std::array kSizeCases = {
+    SizeCase{"size_and_position",
+             {{"NormPos", MakeTextValue("10,20,916,749")},
+              {"ClientWidth", MakeIntegerValue(900)},
+              {"ClientHeight", MakeIntegerValue(700)}},
+             96,
+             WindowSize{900, 700},
+             {10, 20, 916, 749}},
+    SizeCase{"earlier_version_keeps_the_designed_size",
+             {{"NormPos", MakeTextValue("10,20,916,749")}},
+             96,
+             std::nullopt,
+             {10, 20, 678, 509}},
+    SizeCase{"size_without_position",
+             {{"ClientWidth", MakeIntegerValue(800)}, {"ClientHeight", MakeIntegerValue(500)}},
+             96,
+             WindowSize{800, 500},
+             {270, 209, 1076, 738}},
+    SizeCase{"larger_than_the_screen_is_cut_to_it",
+             {{"ClientWidth", MakeIntegerValue(5000)}, {"ClientHeight", MakeIntegerValue(4000)}},
+             96,
+             WindowSize{1024, 768},
+             {270, 209, 1300, 1006}},
+    SizeCase{"smaller_than_designed_is_the_designed",
+             {{"ClientWidth", MakeIntegerValue(100)}, {"ClientHeight", MakeIntegerValue(100)}},
+             96,
+             WindowSize{662, 460},
+             {270, 209, 938, 698}},
+    SizeCase{"half_a_size_is_none",
+             {{"ClientWidth", MakeIntegerValue(900)}},
+             96,
+             std::nullopt,
+             {270, 209, 938, 698}},
+    SizeCase{"nonpositive_is_none",
+             {{"ClientWidth", MakeIntegerValue(0)}, {"ClientHeight", MakeIntegerValue(-5)}},
+             96,
+             std::nullopt,
+             {270, 209, 938, 698}},
+    SizeCase{"text_instead_of_a_number_is_none",
+             {{"ClientWidth", MakeTextValue("900")}, {"ClientHeight", MakeTextValue("700")}},
+             96,
+             std::nullopt,
+             {270, 209, 938, 698}},
+    SizeCase{"changed_pixels_per_inch_keeps_the_designed_size",
+             {{"ClientWidth", MakeIntegerValue(900)},
+              {"ClientHeight", MakeIntegerValue(700)},
+              {"PixelsPerInch", MakeIntegerValue(96)}},
+             120,
+             std::nullopt,
+             {270, 209, 938, 698}},
+};
+INSTANTIATE_TEST_SUITE_P(Cases, SizeRestore, ::testing::ValuesIn(kSizeCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FormStorage, ASizeSavedRestoresWithItsPosition) {
+    Harness h(testing::MainWindowForm());
+    FormStorage store = h.store(MainWindowLayout());
+    store.restore();
+    h.form.setClientSize({1000, 640});
+    h.form.current.normalRect = {40, 30, 40 + 1006, 30 + 669};
+    store.closeAccepted();
+
+    Harness again(testing::MainWindowForm());
+    again.keys = h.keys;
+    again.store(MainWindowLayout()).restore();
+    EXPECT_EQ(again.form.client.width, 1000);
+    EXPECT_EQ(again.form.client.height, 640);
+    EXPECT_EQ(again.form.current.normalRect, (WindowRect{40, 30, 1046, 699}));
+}
 
 struct ShowCase {
     const char* name;

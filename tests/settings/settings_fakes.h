@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -34,6 +35,8 @@ class FakeForm : public FormAccess {
     WindowSize screen{1024, 768};
     int ppi = 96;
     int placementsSet = 0;
+    WindowSize client{662, 460};  // the frame adds 6 by 29
+    int clientSizesSet = 0;
     std::vector<WindowState> statesSet;
 
     void add(const std::string& name) {
@@ -52,6 +55,13 @@ class FakeForm : public FormAccess {
     void setPlacement(const WindowPlacement& placement) override {
         current = placement;
         ++placementsSet;
+    }
+    WindowSize clientSize() const override { return client; }
+    void setClientSize(WindowSize size) override {
+        client = {std::max(size.width, 662), std::max(size.height, 460)};
+        current.normalRect.right = current.normalRect.left + client.width + 6;
+        current.normalRect.bottom = current.normalRect.top + client.height + 29;
+        ++clientSizesSet;
     }
     void setWindowState(WindowState state) override { statesSet.push_back(state); }
     bool isApplicationMainWindow() const override { return mainWindow; }

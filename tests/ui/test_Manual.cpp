@@ -25,6 +25,7 @@
 #include "ui_support.h"
 #include "widgets/Dialogs.h"
 #include "widgets/FilenameEdit.h"
+#include "widgets/LogMemo.h"
 
 namespace {
 
@@ -102,6 +103,11 @@ QSet<QString> ReadProgramCaptions() {
         for (QWidget* control : window->findChildren<QWidget*>()) {
             if (auto* file = qobject_cast<qm::FilenameEdit*>(control)) {
                 for (const qm::FileFilter& filter : file->filters()) captions << filter.caption;
+            }
+            if (auto* log = qobject_cast<qm::LogMemo*>(control)) {
+                const std::unique_ptr<QMenu> menu = log->contextMenu({});
+                for (const QAction* action : menu->actions())
+                    for (const QString& part : Readable(action->text())) captions << part;
             }
             for (const QString& part : Readable(qm::testing::Caption(control))) captions << part;
         }

@@ -11,6 +11,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -225,9 +226,9 @@ class TestMainWindow : public QObject {
         Program p;
         QCOMPARE(p.main->windowTitle(), QString("Quillmere"));
         QCOMPARE(p.main->size(), QSize(662, 460));
-        QCOMPARE(p.main->minimumSize(), p.main->maximumSize());
+        QCOMPARE(p.main->minimumSize(), QSize(662, 460));
         QVERIFY(p.main->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
-        QVERIFY(!p.main->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+        QVERIFY(p.main->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
         QCOMPARE(p.main->pos(), QPoint(270, 209));
         QCOMPARE(p.main->pnlSettings->palette().color(QPalette::Window), QColor(225, 229, 237));
         QCOMPARE(p.main->Panel2->palette().color(QPalette::Window), QColor(60, 87, 134));
@@ -298,6 +299,146 @@ class TestMainWindow : public QObject {
         QVERIFY(second.main->chkZoom->isChecked());
         QVERIFY(second.main->edtZoom->isEnabled());
         QCOMPARE(second.main->edtZoom->text(), QString("1.5"));
+    }
+
+    // Larger, the list and the log grow, the buttons keep to the right edge and the settings to the bottom;
+    // the size comes back at the next start.
+    void aLargerWindowGivesTheListAndLogTheRoomAndKeepsItsSize() {
+        Program first;
+        MainWindow& w = *first.main;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const auto rightGap = [&w](QWidget* control) {
+            return w.width() - control->mapTo(&w, QPoint(control->width(), 0)).x();
+        };
+        const auto bottomGap = [&w](QWidget* control) {
+            return w.height() - control->mapTo(&w, QPoint(0, control->height())).y();
+        };
+        QList<QWidget*> right = {w.convertButton, w.addEntryButton, w.btnShowLog,      w.btnHelp,
+                                 w.optionsButton, w.btnHideLog,     w.openOutputButton};
+        QList<int> gaps;
+        for (QWidget* control : right) gaps << rightGap(control);
+        const int settingsGap = bottomGap(w.chkXML), listHeight = w.ListBox1->height();
+        const int memoHeight = w.Memo1->height(), memoWidth = w.Memo1->width();
+
+        // Within the test screen's 800 by 800.
+        w.resize(780, 700);
+        QTRY_COMPARE(w.ListBox1->height(), listHeight + 240);
+        for (int i = 0; i < right.size(); ++i) QCOMPARE(rightGap(right[i]), gaps[i]);
+        QCOMPARE(bottomGap(w.chkXML), settingsGap);
+        QCOMPARE(bottomGap(w.statusLine), 0);
+        QCOMPARE(rightGap(w.statusLine), 0);
+        QCOMPARE(w.ListBox1->width(), 557 + 118);
+        // The log in front takes half the extra height; hidden again, the list has it all.
+        w.btnShowLog->click();
+        QCOMPARE(w.Memo1->height(), memoHeight + 120);
+        QCOMPARE(w.Memo1->width(), memoWidth + 118);
+        QCOMPARE(w.ListBox1->height(), listHeight + 120);
+        w.btnHideLog->click();
+        QCOMPARE(w.ListBox1->height(), listHeight + 240);
+        // Never smaller than designed.
+        w.resize(500, 300);
+        QTRY_COMPARE(w.size(), QSize(662, 460));
+        w.resize(780, 700);
+        QTRY_COMPARE(w.size(), QSize(780, 700));
+        w.close();
+
+        Program second;
+        second.keys = first.keys;
+        second.secrets = first.secrets;
+        first.destroy();
+        second.destroy();
+        second.create();
+        auto key = second.keys->key("Software\\Kestrova\\Quillmere", false);
+        QCOMPARE(key->readInteger("ClientWidth"), std::optional<std::int32_t>(780));
+        QCOMPARE(key->readInteger("ClientHeight"), std::optional<std::int32_t>(700));
+        second.main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(second.main));
+        QCOMPARE(second.main->size(), QSize(780, 700));
+        QCOMPARE(second.main->ListBox1->height(), listHeight + 240);
+    }
+
+    // A placement kept by a version before the window could grow restores at the designed size; a
+    // maximised window comes back maximised.
+    void anEarlierPlacementKeepsTheDesignedSizeAndAMaximisedOneComesBack() {
+        Program p;
+        {
+            auto key = p.keys->key("Software\\Kestrova\\Quillmere");
+            key->writeInteger("FormVersion", 0);
+            key->writeText("NormPos", "40,50,708,539");
+            key->writeInteger("ShowCmd", 3);
+        }
+        p.main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(p.main));
+        QTRY_VERIFY(p.main->isMaximized());
+        QTRY_VERIFY(p.main->ListBox1->width() > 557);
+        p.main->showNormal();
+        QTRY_COMPARE(p.main->size(), QSize(662, 460));
+        QCOMPARE(p.main->ListBox1->width(), 557);
+    }
+
+    // Long entries are not cut: the list scrolls sideways.
+    void aLongEntryScrollsTheListSideways() {
+        Program p;
+        p.main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(p.main));
+        p.main->AppendEntry("/kurz.pdf");
+        QTRY_COMPARE(p.main->ListBox1->horizontalScrollBar()->maximum(), 0);
+        const QString longEntry = "/" + QString(20, 'a') + "/" + QString(150, 'b') + "/Ende.pdf";
+        p.main->AppendEntry(longEntry);
+        p.main->AppendEntry("/kurz2.pdf");
+        QTRY_VERIFY(p.main->ListBox1->horizontalScrollBar()->maximum() > 0);
+        p.main->ListBox1->horizontalScrollBar()->setValue(p.main->ListBox1->horizontalScrollBar()->maximum());
+        const QRect last = p.main->ListBox1->visualItemRect(p.main->ListBox1->item(1));
+        const int textWidth = p.main->ListBox1->fontMetrics().horizontalAdvance(longEntry);
+        QVERIFY2(last.width() >= textWidth, qPrintable(QString("%1 < %2").arg(last.width()).arg(textWidth)));
+        QVERIFY(last.right() <= p.main->ListBox1->viewport()->width() + 2);
+    }
+
+    // The log's context menu, opened with the mouse: "Log speichern…" writes a UTF-8 file where the
+    // picker says, "Log leeren" empties it.
+    void theLogsMenuSavesAndClearsIt() {
+        Program p;
+        MainWindow& w = *p.main;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.btnShowLog->click();
+        w.AppendLog("Datei 1 von 1: Bericht ä.pdf");
+        w.AppendLog("Fertig");
+        QTemporaryDir folder;
+        const QString file = folder.filePath("Log ü.txt");
+        p.dialogs.answerChoose(file);
+        const auto choose = [&w](const QString& caption) {
+            QTimer::singleShot(0, [caption] {
+                auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                QVERIFY(menu);
+                for (QAction* action : menu->actions()) {
+                    if (action->text() == caption) {
+                        QVERIFY(action->isEnabled());
+                        menu->setActiveAction(action);
+                    }
+                }
+                QCOMPARE(menu->activeAction()->text(), caption);
+                QTest::keyClick(menu, Qt::Key_Return);
+            });
+            const QPoint at = w.Memo1->viewport()->mapTo(&w, QPoint(20, 20));
+            QTest::mousePress(w.windowHandle(), Qt::RightButton, {}, at);
+            QTest::mouseRelease(w.windowHandle(), Qt::RightButton, {}, at);
+        };
+        choose(QString::fromUtf8("Log speichern…"));
+        QTRY_VERIFY(QFileInfo::exists(file));
+        QCOMPARE(p.dialogs.requests().back().kind, qm::DialogRequest::Kind::SaveFile);
+        QCOMPARE(p.dialogs.requests().back().fileName, QString("Quillmere-Log.txt"));
+        QCOMPARE(p.dialogs.requests().back().filters, (QStringList{"Textdateien (*.txt)", "Alle Dateien"}));
+        QFile saved(file);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QCOMPARE(saved.readAll(), QString::fromUtf8("Datei 1 von 1: Bericht ä.pdf\nFertig\n").toUtf8());
+        QCOMPARE(w.statusLine->text(), "Log gespeichert: " + file);
+
+        choose("Log leeren");
+        QTRY_COMPARE(w.Memo1->toPlainText(), QString());
+        w.AppendLog("danach");
+        QTRY_COMPARE(w.Memo1->toPlainText(), QString("danach"));
     }
 
     void logLinesGoThroughTheBatchingLog() {

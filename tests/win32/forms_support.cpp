@@ -159,7 +159,7 @@ std::string ScreenshotFolder() {
     return folder;
 }
 
-void PressKeys(std::initializer_list<WORD> keys) {
+void SendKeys(std::initializer_list<WORD> keys) {
     std::vector<INPUT> strokes;
     const auto stroke = [&strokes](WORD key, DWORD flags) {
         INPUT input{};
@@ -171,6 +171,10 @@ void PressKeys(std::initializer_list<WORD> keys) {
     for (WORD key : keys) stroke(key, 0);
     for (auto key = std::rbegin(keys); key != std::rend(keys); ++key) stroke(*key, KEYEVENTF_KEYUP);
     SendInput(static_cast<UINT>(strokes.size()), strokes.data(), sizeof(INPUT));
+}
+
+void PressKeys(std::initializer_list<WORD> keys) {
+    SendKeys(keys);
     PumpMessages(300);
 }
 

@@ -65,6 +65,8 @@ void Type(HWND edit, std::string_view text);
 // Keys as the keyboard sends them (SendInput), to whatever has the focus: each held until the last goes
 // down, then let go in reverse; the messages they bring are handled before it returns.
 void PressKeys(std::initializer_list<WORD> keys);
+// The same keys, left to the message loop that runs (a menu's, which a loop of the caller's would rob).
+void SendKeys(std::initializer_list<WORD> keys);
 
 // What a control shows, read by messages, so also from another process: its text, its check mark, the
 // entries of a list box.

@@ -429,5 +429,170 @@ TEST_F(Win32Forms, CtrlAndAltArmTheCreditsRollThatADoubleClickOnThePanelStarts) 
     PressKeys({VK_SHIFT});  // a key without Ctrl and Alt, in whatever window
 }
 
+// Where a control stands in the main window's client area.
+RECT PlaceIn(HWND window, HWND control) {
+    RECT place;
+    GetWindowRect(control, &place);
+    MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&place), 2);
+    return place;
+}
+
+int Height(HWND control) {
+    RECT area;
+    GetWindowRect(control, &area);
+    return area.bottom - area.top;
+}
+
+SIZE ClientSize(HWND window) {
+    RECT area;
+    GetClientRect(window, &area);
+    return {area.right, area.bottom};
+}
+
+int Scaled(int pixels) {
+    return MulDiv(pixels, SystemDpi(), 96);
+}
+
+// Sized by its frame as the sizing border sizes it, maximised as its maximise box does: the list and the log
+// grow, the buttons keep to the right edge and the settings to the bottom, never smaller than designed; the
+// size and the maximised state come back at the next start.
+TEST_F(Win32Forms, TheWindowGrowsAndComesBackMaximisedAtItsSize) {
+    HWND window = main().Handle();
+    const auto rightGap = [&](HWND control) {
+        return ClientSize(window).cx - PlaceIn(window, control).right;
+    };
+    const auto bottomGap = [&](HWND control) {
+        return ClientSize(window).cy - PlaceIn(window, control).bottom;
+    };
+    const std::vector<HWND> right = {main().convertButton, main().addEntryButton, main().btnShowLog,
+                                     main().btnHelp,       main().btnHideLog,     main().openOutputButton};
+    std::vector<int> gaps;
+    for (HWND control : right) gaps.push_back(rightGap(control));
+    const int settingsGap = bottomGap(main().chkXML), listHeight = Height(main().ListBox1);
+    const int memoHeight = Height(main().Memo1);
+    RECT frame;
+    GetWindowRect(window, &frame);
+    const SIZE designed = ClientSize(window);
+    EXPECT_EQ(designed.cx, Scaled(662));
+    EXPECT_EQ(designed.cy, Scaled(460));
+    const auto sizeFrame = [&](int wider, int taller) {
+        SetWindowPos(window, nullptr, 0, 0, frame.right - frame.left + wider,
+                     frame.bottom - frame.top + taller, SWP_NOMOVE | SWP_NOZORDER);
+        PumpMessages(200);
+    };
+
+    sizeFrame(Scaled(300), Scaled(200));
+    EXPECT_EQ(Height(main().ListBox1), listHeight + Scaled(200));
+    for (std::size_t i = 0; i < right.size(); ++i) EXPECT_EQ(rightGap(right[i]), gaps[i]) << i;
+    EXPECT_EQ(bottomGap(main().chkXML), settingsGap);
+    EXPECT_EQ(bottomGap(main().statusLine), 0);
+    EXPECT_EQ(rightGap(main().statusLine), 0);
+    Click(main().btnShowLog);
+    PumpMessages(300, [&] { return Height(main().Memo1) != memoHeight; });
+    EXPECT_EQ(Height(main().Memo1), memoHeight + Scaled(100));
+    EXPECT_EQ(Height(main().ListBox1), listHeight + Scaled(100));
+    Click(main().btnHideLog);
+    PumpMessages(300, [&] { return Height(main().ListBox1) == listHeight + Scaled(200); });
+    EXPECT_EQ(Height(main().ListBox1), listHeight + Scaled(200));
+
+    sizeFrame(-Scaled(200), -Scaled(200));
+    EXPECT_EQ(ClientSize(window).cx, designed.cx) << "never smaller than designed";
+    EXPECT_EQ(ClientSize(window).cy, designed.cy);
+    sizeFrame(Scaled(300), Scaled(200));
+    PostMessageW(window, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+    PumpMessages(2000, [&] { return IsZoomed(window) != FALSE; });
+    ASSERT_TRUE(IsZoomed(window));
+    EXPECT_EQ(rightGap(main().convertButton), gaps[0]);
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    PumpMessages(2000, [&] { return !IsWindowVisible(window); });
+    auto key = program.keys->key("Software\\Kestrova\\Quillmere", false);
+    ASSERT_TRUE(key);
+    EXPECT_EQ(key->readInteger("ShowCmd"), 3);
+    EXPECT_EQ(key->readInteger("ClientWidth"), designed.cx + Scaled(300));
+    EXPECT_EQ(key->readInteger("ClientHeight"), designed.cy + Scaled(200));
+
+    program.forms = std::make_unique<Forms>(program.ui, program.keys, program.secrets, BuildFile(""));
+    window = main().Handle();
+    ShowWindow(window, SW_SHOW);
+    PumpMessages(2000, [&] { return IsZoomed(window) != FALSE; });
+    EXPECT_TRUE(IsZoomed(window));
+    ShowWindow(window, SW_RESTORE);
+    PumpMessages(300);
+    EXPECT_EQ(ClientSize(window).cx, designed.cx + Scaled(300));
+    EXPECT_EQ(ClientSize(window).cy, designed.cy + Scaled(200));
+    EXPECT_EQ(Height(main().ListBox1), listHeight + Scaled(200));
+}
+
+// A long entry is not cut: the list scrolls sideways as far as it reaches, and no further once it is gone.
+TEST_F(Win32Forms, TheListScrollsSidewaysAsFarAsItsLongestEntry) {
+    AddEntry("C:\\kurz.pdf");
+    const std::string longEntry = "C:\\" + std::string(30, 'a') + "\\" + std::string(150, 'b') + "\\Ende.pdf";
+    AddEntry(longEntry);
+    HWND list = main().ListBox1;
+    const int width = ClientSize(list).cx;
+    EXPECT_GT(SendMessageW(list, LB_GETHORIZONTALEXTENT, 0, 0), width);
+    SCROLLINFO scroll{};
+    scroll.cbSize = sizeof scroll;
+    scroll.fMask = SIF_ALL;
+    ASSERT_TRUE(GetScrollInfo(list, SB_HORZ, &scroll));
+    EXPECT_GT(scroll.nMax, static_cast<int>(scroll.nPage));
+
+    // The long one selected and deleted with the Delete key.
+    SendMessageW(list, LB_SETCURSEL, 1, 0);
+    SetForegroundWindow(main().Handle());
+    SetFocus(list);
+    PumpMessages(200);
+    PressKeys({VK_DELETE});
+    EXPECT_EQ(ListItems(list), std::vector<std::string>{"C:\\kurz.pdf"});
+    EXPECT_LE(SendMessageW(list, LB_GETHORIZONTALEXTENT, 0, 0), width);
+}
+
+// The log's context menu, opened with the right mouse button and used with the keys: "Log speichern…"
+// writes the log as UTF-8 where the save dialog says, "Log leeren" empties it.
+TEST_F(Win32Forms, TheLogsMenuSavesItAsUtf8AndClearsIt) {
+    main().AppendLog("Datei 1 von 1: Bericht \xC3\xA4.pdf");
+    main().AppendLog("Fertig");
+    Click(main().btnShowLog);
+    PumpMessages(500, [&] { return !Text(main().Memo1).empty(); });
+    TempTree data;
+    const std::string file = data.path("Log \xC3\xBC.txt");
+    HWND window = main().Handle();
+    const auto menuShown = [] {
+        HWND menu = FindWindowW(L"#32768", nullptr);
+        return menu != nullptr && IsWindowVisible(menu);
+    };
+    // Up from the menu's end: the last item, then the one before it.
+    const auto openMenuAndChoose = [&](int upsFromTheEnd) {
+        SetForegroundWindow(window);
+        PumpMessages(100);
+        ActWhen choose(menuShown, [upsFromTheEnd] {
+            for (int i = 0; i < upsFromTheEnd; ++i) SendKeys({VK_UP});
+            SendKeys({VK_RETURN});
+        });
+        PostMessageW(main().Memo1, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(20, 20));
+        PostMessageW(main().Memo1, WM_RBUTTONUP, 0, MAKELPARAM(20, 20));
+        PumpMessages(5000, [&] { return choose.done() && !menuShown(); });
+        EXPECT_TRUE(choose.done()) << "the menu came up";
+    };
+
+    ActWhen typed([&] { return ShownPicker(nullptr) != nullptr; },
+                  [file] {
+                      HWND field = GetFocus();
+                      SendMessageW(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
+                      Type(field, file);
+                      PostMessageW(field, WM_KEYDOWN, VK_RETURN, 1);
+                      PostMessageW(field, WM_KEYUP, VK_RETURN, 0xC0000001);
+                  });
+    openMenuAndChoose(2);
+    PumpMessages(10000, [&] { return typed.done() && !ReadFileText(file).value_or("").empty(); });
+    EXPECT_TRUE(typed.done()) << "the save dialog came up";
+    EXPECT_EQ(ReadFileText(file).value_or(""), "Datei 1 von 1: Bericht \xC3\xA4.pdf\r\nFertig\r\n");
+    EXPECT_EQ(StatusText(main().statusLine), "Log gespeichert: " + file);
+
+    openMenuAndChoose(1);
+    PumpMessages(1000, [&] { return Text(main().Memo1).empty(); });
+    EXPECT_EQ(Text(main().Memo1), "");
+}
+
 }  // namespace
 }  // namespace qm

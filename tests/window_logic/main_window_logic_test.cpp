@@ -8,6 +8,8 @@
 #include <array>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -53,9 +55,15 @@ struct List : EditableEntryList {
     void clearSelection() override { selection = -1; }
 };
 
-struct Memo : Log {
+struct Memo : Log, LogContents {
     Lines lines;
     void append(const std::string& line) override { lines.push_back(line); }
+    std::string text() override {
+        std::string joined;
+        for (const std::string& line : lines) joined += (joined.empty() ? "" : "\n") + line;
+        return joined;
+    }
+    void clear() override { lines.clear(); }
 };
 
 struct Status : StatusLine {
@@ -115,6 +123,11 @@ struct Actions : MainWindowActions {
     void SaveSettings() override { done.push_back("save"); }
     void HideWindow() override { done.push_back("hide"); }
     void EndProgram() override { done.push_back("end"); }
+    std::optional<std::string> PickLogFile(const std::string& startFolder, const std::string& name) override {
+        done.push_back("pick log file in '" + startFolder + "' as " + name);
+        return logFile;
+    }
+    std::optional<std::string> logFile;  // the user's answer to the picker
 };
 
 class MainWindow : public ::testing::Test {
@@ -135,7 +148,7 @@ class MainWindow : public ::testing::Test {
     CancelRoles roles{state, status, progress, buttons, {}, waiting};
     MainWindowLogic logic{
         MainWindowControls{list, memo, status, buttons, bar, poll, zoomBox, zoom, encBox, enc, outPathBox,
-                           outDir, gsDeviceBox, gsDevice, newFolderBox, subDirsBox, openOutput},
+                           outDir, gsDeviceBox, gsDevice, newFolderBox, subDirsBox, openOutput, memo},
         actions};
 };
 
@@ -440,6 +453,50 @@ TEST_F(MainWindow, PipePollReadsWhileTheProcessRunsAndStopsAfter) {
     logic.PollRedirectPipe(false, [] { return std::string("never read"); });
     EXPECT_EQ(memo.lines, Lines{"zwei"});
     EXPECT_FALSE(poll.running);
+}
+
+TEST_F(MainWindow, SavingTheLogWritesItsLinesAsUtf8AndClearingEmptiesIt) {
+    TempFolder folder;
+    memo.lines = {"Datei 1 von 2: Bericht ä.pdf", "", "Fertig"};
+    actions.logFile = std::nullopt;
+    logic.SaveLogClicked();
+    EXPECT_EQ(status.text, "before") << "cancelled: nothing said, nothing written";
+
+    const std::string file = folder.path("Log ü.txt");
+    actions.logFile = file;
+    logic.SaveLogClicked();
+    std::ifstream in(file, std::ios::binary);
+    const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(written, "Datei 1 von 2: Bericht ä.pdf\n\nFertig\n");
+    EXPECT_EQ(status.text, "Log gespeichert: " + file);
+    // The next save starts where this one went; a second save replaces the file.
+    memo.lines = {"neu"};
+    logic.SaveLogClicked();
+    std::ifstream again(file, std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(again)), std::istreambuf_iterator<char>()),
+              "neu\n");
+    EXPECT_EQ(actions.done,
+              (Lines{"pick log file in '' as Quillmere-Log.txt", "pick log file in '' as Quillmere-Log.txt",
+                     "pick log file in '" + file.substr(0, file.rfind('/')) + "' as Quillmere-Log.txt"}));
+
+    logic.ClearLogClicked();
+    EXPECT_TRUE(memo.lines.empty());
+}
+
+TEST_F(MainWindow, ALogThatCannotBeWrittenSaysSoAndNamesTheFile) {
+    TempFolder folder;
+    memo.lines = {"eins"};
+    actions.logFile = folder.path("fehlt/Log.txt");
+    try {
+        logic.SaveLogClicked();
+        ADD_FAILURE() << "no error";
+    } catch (const std::runtime_error& e) {
+        const std::string message = e.what();
+        EXPECT_EQ(message.rfind("Das Log wurde nicht gespeichert. Die Datei ", 0), 0u) << message;
+        EXPECT_NE(message.find("fehlt/Log.txt"), std::string::npos) << message;
+    }
+    EXPECT_EQ(status.text, "before");
+    EXPECT_EQ(memo.lines, Lines{"eins"}) << "the log keeps its lines";
 }
 
 }  // namespace
