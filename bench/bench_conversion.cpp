@@ -148,7 +148,7 @@ class Program {
 
     // One entry, the converter (empty: the one beside the program), the number of jobs.
     void Set(const std::string& entry, const std::string& converter, int jobs) {
-        main.ListBox1->clear();
+        main.entryList->clear();
         main.AppendEntry(QString::fromStdString(entry));
         forms_.optionsDialog.chkPDFto->setChecked(!converter.empty());
         forms_.optionsDialog.edtPDFto->setText(QString::fromStdString(converter));
@@ -157,8 +157,8 @@ class Program {
 
     // A press of "Konvertieren"; the log is emptied first, as if the window had just been opened.
     Measure Press() {
-        main.Memo1->flush();
-        main.Memo1->clear();
+        main.logMemo->flush();
+        main.logMemo->clear();
         const Measure m = Time([this] { main.ConvertClicked(); });
         if (!dialogs_.requests().empty()) {
             std::fprintf(stderr, "a message box came up: %s\n", qPrintable(dialogs_.requests().back().text));
@@ -381,7 +381,7 @@ void ManyLines(const std::string& toolFolder) {
     qm::e2e::WriteTinyPdf(data.path("a.pdf"), "x");
     Program program(toolFolder);
     program.Set(data.path("a.pdf"), stub, 1);
-    program.main.btnShowLog->click();  // the log in front, painting as it fills
+    program.main.showLogButton->click();  // the log in front, painting as it fills
 
     // The event loop's pulse: a 5 ms timer; the longest gap between two ticks is the longest stall.
     QElapsedTimer pulse;
@@ -400,10 +400,10 @@ void ManyLines(const std::string& toolFolder) {
     // The log shows its last lines a batch later.
     const QString lastLine = QString::number(kStubLines);
     auto logged = [&] {
-        for (auto block = program.main.Memo1->document()->lastBlock(); block.isValid();
+        for (auto block = program.main.logMemo->document()->lastBlock(); block.isValid();
              block = block.previous()) {
             if (block.text() == lastLine) return true;
-            if (block.blockNumber() + 8 < program.main.Memo1->document()->blockCount()) return false;
+            if (block.blockNumber() + 8 < program.main.logMemo->document()->blockCount()) return false;
         }
         return false;
     };

@@ -26,7 +26,7 @@ double SaveRestoreSave(int count) {
     std::vector<std::string> items;
     for (int i = 0; i < count; ++i)
         items.push_back("/home/anna/Berichte/Bericht " + std::to_string(i) + ".pdf");
-    form["ListBox1"].items = items;
+    form["entryList"].items = items;
     const auto start = Clock::now();
     qm::FormStorage(form, file, nullptr, qm::MainWindowLayout(), {}).save();
     qm::testing::FakeForm later = qm::testing::MainWindowForm();
@@ -34,7 +34,7 @@ double SaveRestoreSave(int count) {
     store.restore();
     store.save();
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    if (later["ListBox1"].items != items) std::fprintf(stderr, "the list did not come back whole\n");
+    if (later["entryList"].items != items) std::fprintf(stderr, "the list did not come back whole\n");
     return seconds;
 }
 

@@ -46,7 +46,7 @@ void Fill(MainWindow& main) {
     for (const char* entry :
          {"/home/anna/Berichte/*.pdf", "/home/anna/Jahresbericht 2026.pdf", "/home/anna/Handbücher/*pdf"})
         main.AppendEntry(QString::fromUtf8(entry));
-    main.ListBox1->setCurrentRow(1);
+    main.entryList->setCurrentRow(1);
     main.chkComplex->setChecked(true);
     main.chkSubDirs->setChecked(true);
     main.chkOutPath->setChecked(true);
@@ -73,8 +73,8 @@ void LogWhileRunning(MainWindow& main) {
     qm::AppendEndBanner(log);
     log.append(kLocked);
     log.append("Command Line Error: Incorrect password");
-    main.Memo1->flush();
-    main.Memo1->verticalScrollBar()->setValue(0);  // from the start banner on
+    main.logMemo->flush();
+    main.logMemo->verticalScrollBar()->setValue(0);  // from the start banner on
 }
 
 // The same press once both runs have ended, the second with the converter's exit code 1: its end banner,
@@ -85,8 +85,8 @@ void LogAtTheEnd(MainWindow& main) {
     const std::vector<std::string> summary =
         qm::PressSummary({.converted = 1, .unconverted = {{1, kLocked}}}, false);
     for (const std::string& line : summary) log.append(line);
-    main.Memo1->flush();
-    main.Memo1->verticalScrollBar()->setValue(main.Memo1->verticalScrollBar()->maximum());
+    main.logMemo->flush();
+    main.logMemo->verticalScrollBar()->setValue(main.logMemo->verticalScrollBar()->maximum());
     main.statusLine->setText(QString::fromStdString(summary.front()));
 }
 
@@ -116,7 +116,7 @@ int main(int argc, char** argv) {
     // While a conversion runs: the bar and the status line tell which file of the press has started,
     // "Konvertieren" is greyed and "Abbrechen" written in red.
     LogWhileRunning(main);
-    main.btnShowLog->click();
+    main.showLogButton->click();
     main.progress->setPosition(qm::ProgressShare(2, 2));
     main.statusLine->setText(QString::fromStdString(qm::ProgressText(2, 2, "Quartal 3.pdf")));
     main.convertButton->setEnabled(false);
@@ -128,7 +128,7 @@ int main(int argc, char** argv) {
     main.convertButton->setEnabled(true);
     main.cancelButton->setCaptionColor(Qt::black);
     main.openOutputButton->show();  // the press converted a file
-    const QPoint logCorner = main.pnlLog->mapTo(&main, QPoint(0, 0));
+    const QPoint logCorner = main.logPanel->mapTo(&main, QPoint(0, 0));
     saved &= Save(main, folder, "zusammenfassung.png", QRect(logCorner, main.rect().bottomRight()));
     // Larger, the list and the log share the extra height; the list scrolls sideways to its long entry.
     main.AppendEntry(
@@ -139,8 +139,8 @@ int main(int argc, char** argv) {
     saved &= Save(main, folder, "gross.png");
     main.resize(662, 460);
     QCoreApplication::processEvents();
-    delete main.ListBox1->takeItem(main.ListBox1->count() - 1);
-    main.btnHideLog->click();
+    delete main.entryList->takeItem(main.entryList->count() - 1);
+    main.hideLogButton->click();
     main.statusLine->setText(QString());
 
     AddEntryDialog& add = forms.addEntryDialog;

@@ -370,7 +370,7 @@ class Quillmere {
         }
         button_ = Control("convertButton");
         status_ = Control("statusLine");
-        log_ = Control("Memo1");
+        log_ = Control("logMemo");
     }
     ~Quillmere() {
         ::PostMessageW(main_, WM_CLOSE, 0, 0);

@@ -110,14 +110,17 @@ std::string NotStoredMessage(const SecretValue& secret, const std::string& detai
 
 }  // namespace
 
-std::vector<StoredProperty> ParseStoredProps(const std::vector<std::string>& entries, FormAccess& form) {
+std::vector<StoredProperty> ParseStoredProps(const std::vector<std::string>& entries, FormAccess& form,
+                                             const std::map<std::string, std::string>& storedNames) {
     std::vector<StoredProperty> props;
     for (const std::string& entry : entries) {
         const auto dot = entry.find('.');
         if (dot == std::string::npos) continue;
         StoredProperty prop{Trimmed(entry.substr(0, dot)), Trimmed(entry.substr(dot + 1)), {}};
         if (prop.component.empty() || prop.property.empty() || !form.findControl(prop.component)) continue;
-        prop.valueName = prop.component + "_" + prop.property;
+        const auto stored = storedNames.find(prop.component);
+        prop.valueName =
+            (stored != storedNames.end() ? stored->second : prop.component) + "_" + prop.property;
         props.push_back(std::move(prop));
     }
     return props;
@@ -154,7 +157,7 @@ FormStorage::FormStorage(FormAccess& form, std::shared_ptr<KeyStore> keys,
       layout_(std::move(layout)),
       report_(std::move(report)),
       truth_(layout_.trueTexts, layout_.falseTexts),
-      props_(ParseStoredProps(layout_.storedProps, form)) {}
+      props_(ParseStoredProps(layout_.storedProps, form, layout_.storedNames)) {}
 
 void FormStorage::closeAccepted() {
     if (restored_) save();

@@ -37,6 +37,9 @@ struct FormStorageLayout {
     bool keepsPlacement = false;
     // Entries "component.property", in the order they are written.
     std::vector<std::string> storedProps;
+    // Components whose values are stored under another name than their own (their name in earlier
+    // versions): component → the name in front of "_" in the value's name.
+    std::map<std::string, std::string> storedNames;
     std::string trueTexts = "TRUE, YES, Y";
     std::string falseTexts = "FALSE, NO, N";
     std::vector<SecretValue> secrets;
@@ -46,13 +49,15 @@ struct FormStorageLayout {
 struct StoredProperty {
     std::string component;
     std::string property;
-    std::string valueName;  // component "_" property
+    std::string valueName;  // the component's stored name, "_", property
     bool operator==(const StoredProperty&) const = default;
 };
 
 // Splits each entry at its first "." and trims both halves; drops entries without a ".", with an empty
-// half, or naming a component the window does not have.
-std::vector<StoredProperty> ParseStoredProps(const std::vector<std::string>& entries, FormAccess& form);
+// half, or naming a component the window does not have. The value's name is the component's stored name
+// (`storedNames`, else its own), "_" and the property.
+std::vector<StoredProperty> ParseStoredProps(const std::vector<std::string>& entries, FormAccess& form,
+                                             const std::map<std::string, std::string>& storedNames = {});
 
 // The truth lists: written as their first entries, read back without regard to case.
 class TruthTexts {

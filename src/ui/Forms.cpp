@@ -30,7 +30,7 @@ void Forms::BindWindowKeys(QWidget* window, qm::FormId form) {
         auto* shortcut = new QShortcut(QKeySequence(sequence), window);
         if (command == qm::KeyCommand::OpenManual) {
             // F1 presses "&Hilfe" from whichever window has it.
-            QObject::connect(shortcut, &QShortcut::activated, mainWindow.btnHelp,
+            QObject::connect(shortcut, &QShortcut::activated, mainWindow.helpButton,
                              &qm::TransparentButton::click);
         } else {
             QObject::connect(shortcut, &QShortcut::activated, window, &QWidget::close);

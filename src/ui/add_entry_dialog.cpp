@@ -37,26 +37,26 @@ AddEntryDialog::AddEntryDialog(QWidget* mainWindow) : QWidget(nullptr), mainWind
     LayoutBuilder build(this, layout);
     SetUpDialogWindow(this, layout.clientWidth, layout.clientHeight);
 
-    Label1 = build.make<QLabel>("Label1");
+    promptLabel = build.make<QLabel>("promptLabel");
     edtFilename = build.make<QLineEdit>("edtFilename");
     // Like every plain field it takes no drops: a dragged file would come in as a "file://" address.
     edtFilename->setAcceptDrops(false);
     btnOK = build.make<QPushButton>("btnOK");
     btnOK->setDefault(true);
     btnCancel = build.make<QPushButton>("btnCancel");
-    Button1 = build.make<QPushButton>("Button1");
+    searchButton = build.make<QPushButton>("searchButton");
     folderButton = build.make<QPushButton>("folderButton");
     build.finish();
     edtFilename->setFocus();
 
-    connect(Button1, &QPushButton::clicked, this,
-            [this] { qm::RunReportingErrors(this, [this] { Button1Click(); }); });
+    connect(searchButton, &QPushButton::clicked, this,
+            [this] { qm::RunReportingErrors(this, [this] { SearchClicked(); }); });
     connect(folderButton, &QPushButton::clicked, this,
             [this] { qm::RunReportingErrors(this, [this] { FolderClicked(); }); });
     connect(btnOK, &QPushButton::clicked, this,
-            [this] { qm::RunReportingErrors(this, [this] { btnOKClick(); }); });
+            [this] { qm::RunReportingErrors(this, [this] { OkClicked(); }); });
     connect(btnCancel, &QPushButton::clicked, this,
-            [this] { qm::RunReportingErrors(this, [this] { btnCancelClick(); }); });
+            [this] { qm::RunReportingErrors(this, [this] { CancelClicked(); }); });
     controls_ = std::make_unique<Controls>(*this);
 }
 
@@ -70,20 +70,20 @@ void AddEntryDialog::setAddEntry(qm::AddEntryDialogLogic::AddEntry add) {
     logic().setAddEntry(std::move(add));
 }
 
-void AddEntryDialog::Button1Click() {
-    logic().Button1Click();
+void AddEntryDialog::SearchClicked() {
+    logic().SearchClicked();
 }
 
 void AddEntryDialog::FolderClicked() {
     logic().FolderClicked();
 }
 
-void AddEntryDialog::btnOKClick() {
-    logic().btnOKClick();
+void AddEntryDialog::OkClicked() {
+    logic().OkClicked();
 }
 
-void AddEntryDialog::btnCancelClick() {
-    logic().btnCancelClick();
+void AddEntryDialog::CancelClicked() {
+    logic().CancelClicked();
 }
 
 void AddEntryDialog::keyPressEvent(QKeyEvent* event) {

@@ -24,18 +24,18 @@ class AddEntryDialog : public QWidget {
     void setAddEntry(qm::AddEntryDialogLogic::AddEntry add);
     QWidget* mainWindow() const { return mainWindow_; }
 
-    QLabel* Label1;
+    QLabel* promptLabel;
     QLineEdit* edtFilename;
     QPushButton* btnOK;
     QPushButton* btnCancel;
-    QPushButton* Button1;
+    QPushButton* searchButton;
     QPushButton* folderButton;  // "O&rdner…"
 
   public slots:
-    void Button1Click();
+    void SearchClicked();
     void FolderClicked();
-    void btnOKClick();
-    void btnCancelClick();
+    void OkClicked();
+    void CancelClicked();
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -47,9 +47,9 @@ class QtCreditsPanel : public qm::CreditsPanel {
 
 struct InfoDialog::Controls {
     explicit Controls(InfoDialog& w)
-        : SecretPanel1(w.SecretPanel1), window(&w), logic(SecretPanel1, window) {}
+        : creditsPanel(w.creditsPanel), window(&w), logic(creditsPanel, window) {}
 
-    QtCreditsPanel SecretPanel1;
+    QtCreditsPanel creditsPanel;
     qm::QtWindow window;
     qm::InfoDialogLogic logic;
 };
@@ -64,21 +64,21 @@ InfoDialog::InfoDialog(QWidget* mainWindow) : QWidget(nullptr), mainWindow_(main
     icon.addFile(QStringLiteral(":/info-icon-16.png"), QSize(16, 16));
     setWindowIcon(icon);
 
-    Image1 = MakePicture(build, "Image1");
-    Image2 = MakePicture(build, "Image2");
+    uprightPicture = MakePicture(build, "uprightPicture");
+    badgePicture = MakePicture(build, "badgePicture");
 
-    SecretPanel1 = build.make<qm::SecretPanel>("SecretPanel1");
-    SecretPanel1->setLines(qm::RollLines());
-    SecretPanel1->setGlyph(build.picture("SecretPanel1"));
-    SecretPanel1->setInterval(qm::kRollInterval);
-    SecretPanel1->setCycled(qm::kRollCycled);
+    creditsPanel = build.make<qm::SecretPanel>("creditsPanel");
+    creditsPanel->setLines(qm::RollLines());
+    creditsPanel->setGlyph(build.picture("creditsPanel"));
+    creditsPanel->setInterval(qm::kRollInterval);
+    creditsPanel->setCycled(qm::kRollCycled);
 
     // The first three labels stand centred on their places: those are centred in the panel, and a text of
     // another width left at the place's left edge would stand visibly off the middle.
-    RxLabel1 = build.make<qm::ShadowLabel>("RxLabel1");
-    RxLabel6 = build.make<qm::ShadowLabel>("RxLabel6");
-    RxLabel4 = build.make<qm::ShadowLabel>("RxLabel4");
-    RxLabel5 = build.make<qm::ShadowLabel>("RxLabel5");
+    nameLabel = build.make<qm::ShadowLabel>("nameLabel");
+    addressLabel = build.make<qm::ShadowLabel>("addressLabel");
+    writtenWithLabel = build.make<qm::ShadowLabel>("writtenWithLabel");
+    componentsLabel = build.make<qm::ShadowLabel>("componentsLabel");
 
     btnOK = build.make<QPushButton>("btnOK");
     btnOK->setDefault(true);
@@ -86,10 +86,10 @@ InfoDialog::InfoDialog(QWidget* mainWindow) : QWidget(nullptr), mainWindow_(main
     ApplyLayoutColours(this, layout);
     btnOK->setFocus();
 
-    connect(SecretPanel1, &qm::SecretPanel::doubleClicked, this,
-            [this] { qm::RunReportingErrors(this, [this] { SecretPanel1DblClick(); }); });
+    connect(creditsPanel, &qm::SecretPanel::doubleClicked, this,
+            [this] { qm::RunReportingErrors(this, [this] { CreditsPanelDoubleClicked(); }); });
     connect(btnOK, &QPushButton::clicked, this,
-            [this] { qm::RunReportingErrors(this, [this] { btnOKClick(); }); });
+            [this] { qm::RunReportingErrors(this, [this] { OkClicked(); }); });
 
     installEventFilter(this);
     for (QWidget* child : findChildren<QWidget*>()) child->installEventFilter(this);
@@ -124,12 +124,12 @@ void InfoDialog::FormKeyDown(const QKeyEvent* event) {
                         pressed);
 }
 
-void InfoDialog::SecretPanel1DblClick() {
-    logic().SecretPanel1DblClick();
+void InfoDialog::CreditsPanelDoubleClicked() {
+    logic().CreditsPanelDoubleClicked();
 }
 
-void InfoDialog::btnOKClick() {
-    logic().btnOKClick();
+void InfoDialog::OkClicked() {
+    logic().OkClicked();
 }
 
 void InfoDialog::FormClose() {

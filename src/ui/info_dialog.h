@@ -25,19 +25,19 @@ class InfoDialog : public QWidget {
 
     QWidget* mainWindow() const { return mainWindow_; }
 
-    QLabel* Image1;
-    QLabel* Image2;
-    qm::SecretPanel* SecretPanel1;
-    qm::ShadowLabel* RxLabel1;
-    qm::ShadowLabel* RxLabel6;
-    qm::ShadowLabel* RxLabel4;
-    qm::ShadowLabel* RxLabel5;
+    QLabel* uprightPicture;
+    QLabel* badgePicture;
+    qm::SecretPanel* creditsPanel;
+    qm::ShadowLabel* nameLabel;
+    qm::ShadowLabel* addressLabel;
+    qm::ShadowLabel* writtenWithLabel;
+    qm::ShadowLabel* componentsLabel;
     QPushButton* btnOK;
 
   public slots:
     void FormKeyDown(const QKeyEvent* event);
-    void SecretPanel1DblClick();
-    void btnOKClick();
+    void CreditsPanelDoubleClicked();
+    void OkClicked();
     void FormClose();
     void FormShow();
 

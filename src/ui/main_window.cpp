@@ -114,16 +114,16 @@ struct MainWindow::Engine : qm::Log,
     QTimer displayTimer;
     qm::QtTimer displayTick{&displayTimer};
     qm::ProgressDisplay display{*this, *this, displayTick};
-    qm::QtEntryList entryList{w.ListBox1};
+    qm::QtEntryList entries{w.entryList};
     qm::MainWindowLogic logic{
-        qm::MainWindowControls{entryList, *this, *this, *this, *this, pipePoll, zoomBox, zoomField, encBox,
+        qm::MainWindowControls{entries, *this, *this, *this, *this, pipePoll, zoomBox, zoomField, encBox,
                                encField, outPathBox, outDirField, gsDeviceBox, gsDeviceField, newFolderBox,
                                subDirsBox, openOutput, *this},
         *this};
 
     // Made at each press, so that it sees the tool folder of that moment.
     qm::ConvertAction action() {
-        return qm::ConvertAction(qm::ConvertRoles{*this, *this, *this, entryList, *this, runStep,
+        return qm::ConvertAction(qm::ConvertRoles{*this, *this, *this, entries, *this, runStep,
                                                   w.conversionProcess.Environment, w.State, *this},
                                  profile, w.ToolFolder);
     }
@@ -134,10 +134,10 @@ struct MainWindow::Engine : qm::Log,
 
     // Log
     void append(const std::string& line) override { w.AppendLog(Q(line)); }
-    void showPending() override { w.Memo1->flush(); }
+    void showPending() override { w.logMemo->flush(); }
     // LogContents
-    std::string text() override { return S(w.Memo1->wholeText()); }
-    void clear() override { w.Memo1->clearAll(); }
+    std::string text() override { return S(w.logMemo->wholeText()); }
+    void clear() override { w.logMemo->clearAll(); }
     // MessageBox
     void showError(const std::string& text) override { qm::ShowError(&w, Q(text)); }
     // ProgressBar
@@ -288,32 +288,32 @@ void MainWindow::BuildLayout() {
     setFont(qm::DialogFont());
     setAcceptDrops(true);
 
-    Panel2 = MakePanel(build, "Panel2");
-    Image1 = build.make<qm::TransparentImage>("Image1");
+    bannerPanel = MakePanel(build, "bannerPanel");
+    bannerPicture = build.make<qm::TransparentImage>("bannerPicture");
     // The banner has no transparent colour: every click on it counts.
-    Image1->setTransparentColor(QColor());
-    Image1->setPicture(build.picture("Image1"));
-    Image1->setCursor(Qt::PointingHandCursor);
+    bannerPicture->setTransparentColor(QColor());
+    bannerPicture->setPicture(build.picture("bannerPicture"));
+    bannerPicture->setCursor(Qt::PointingHandCursor);
     overlayPicture = build.make<qm::TransparentImage>("overlayPicture");
     overlayPicture->setPicture(build.picture("overlayPicture"));
     statusLine = build.make<qm::StatusBar>("statusLine");
-    Panel6 = MakePanel(build, "Panel6");
-    Panel1 = MakePanel(build, "Panel1");
-    Panel1->setAutoFillBackground(false);
+    rightStrip = MakePanel(build, "rightStrip");
+    workArea = MakePanel(build, "workArea");
+    workArea->setAutoFillBackground(false);
     // Everything in the work area writes its text in the highlight colour; the buttons paint their own.
-    QPalette work = Panel1->palette();
+    QPalette work = workArea->palette();
     work.setColor(QPalette::WindowText, work.color(QPalette::Highlight));
     work.setColor(QPalette::Text, work.color(QPalette::Highlight));
-    Panel1->setPalette(work);
+    workArea->setPalette(work);
 
-    Panel7 = MakePanel(build, "Panel7");
-    Panel3 = MakePanel(build, "Panel3");
-    Label1 = build.make<qm::CaptionLabel>("Label1");
-    ListBox1 = build.make<QListWidget>("ListBox1");
-    ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
+    listArea = MakePanel(build, "listArea");
+    listPanel = MakePanel(build, "listPanel");
+    listCaption = build.make<qm::CaptionLabel>("listCaption");
+    entryList = build.make<QListWidget>("entryList");
+    entryList->setSelectionMode(QAbstractItemView::SingleSelection);
     // Not uniform: the widest entry, not the first, sets how far the list scrolls sideways.
-    ListBox1->setItemDelegate(new LineHeightDelegate(13, ListBox1));
-    Panel4 = MakePanel(build, "Panel4");
+    entryList->setItemDelegate(new LineHeightDelegate(13, entryList));
+    listButtons = MakePanel(build, "listButtons");
     using Button = qm::TransparentButton;
     addEntryButton = build.make<Button>("addEntryButton");
     deleteEntryButton = build.make<Button>("deleteEntryButton");
@@ -321,14 +321,14 @@ void MainWindow::BuildLayout() {
     cancelButton = build.make<Button>("cancelButton");
     convertButton = build.make<Button>("convertButton");
     convertButton->setKeepsColorOnHover(true);
-    Panel8 = MakePanel(build, "Panel8");
+    listDivider = MakePanel(build, "listDivider");
 
-    pnlSettings = MakePanel(build, "pnlSettings");
+    settingsPanel = MakePanel(build, "settingsPanel");
     progress = build.make<qm::GradientProgressBar>("progress");
     progress->setRange(0, 100);
-    Label3 = build.make<QLabel>("Label3");
+    pagesLabel = build.make<QLabel>("pagesLabel");
     edtStart = build.make<QLineEdit>("edtStart");
-    Label4 = build.make<QLabel>("Label4");
+    toPageLabel = build.make<QLabel>("toPageLabel");
     edtEnd = build.make<QLineEdit>("edtEnd");
     chkComplex = build.make<QCheckBox>("chkComplex");
     chkFrames = build.make<QCheckBox>("chkFrames");
@@ -350,19 +350,19 @@ void MainWindow::BuildLayout() {
     chkNewFolder = build.make<QCheckBox>("chkNewFolder");
     chkNewFolder->setEnabled(false);
     optionsButton = build.make<Button>("optionsButton");
-    btnShowLog = build.make<Button>("btnShowLog");
-    btnHelp = build.make<Button>("btnHelp");
+    showLogButton = build.make<Button>("showLogButton");
+    helpButton = build.make<Button>("helpButton");
 
-    pnlLog = MakePanel(build, "pnlLog");
-    Memo1 = build.make<qm::LogMemo>("Memo1");
-    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    logPanel = MakePanel(build, "logPanel");
+    logMemo = build.make<qm::LogMemo>("logMemo");
+    logMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
     // The log stays editable, but Tab moves on: a keyboard user is never caught in it.
-    Memo1->setTabChangesFocus(true);
-    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Memo1->setFrameShape(QFrame::StyledPanel);
-    Memo1->setFrameShadow(QFrame::Sunken);
-    btnHideLog = build.make<Button>("btnHideLog");
+    logMemo->setTabChangesFocus(true);
+    logMemo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    logMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    logMemo->setFrameShape(QFrame::StyledPanel);
+    logMemo->setFrameShadow(QFrame::Sunken);
+    hideLogButton = build.make<Button>("hideLogButton");
     openOutputButton = build.make<Button>("openOutputButton");
     openOutputButton->hide();
     build.finish();
@@ -400,23 +400,23 @@ void MainWindow::Wire() {
     connect(convertButton, &qm::TransparentButton::clicked, this, &MainWindow::ConvertClicked);
     connect(optionsButton, &qm::TransparentButton::clicked, this, guarded(&MainWindow::OptionsClicked));
     connect(cancelButton, &qm::TransparentButton::clicked, this, guarded(&MainWindow::CancelClicked));
-    connect(btnShowLog, &qm::TransparentButton::clicked, this, guarded(&MainWindow::btnShowLogClick));
-    connect(btnHideLog, &qm::TransparentButton::clicked, this, guarded(&MainWindow::btnHideLogClick));
+    connect(showLogButton, &qm::TransparentButton::clicked, this, guarded(&MainWindow::ShowLogClicked));
+    connect(hideLogButton, &qm::TransparentButton::clicked, this, guarded(&MainWindow::HideLogClicked));
     connect(openOutputButton, &qm::TransparentButton::clicked, this, guarded(&MainWindow::OpenOutputClicked));
-    connect(Memo1, &qm::LogMemo::saveAsked, this, guarded(&MainWindow::SaveLogClicked));
-    connect(Memo1, &qm::LogMemo::clearAsked, this, guarded(&MainWindow::ClearLogClicked));
+    connect(logMemo, &qm::LogMemo::saveAsked, this, guarded(&MainWindow::SaveLogClicked));
+    connect(logMemo, &qm::LogMemo::clearAsked, this, guarded(&MainWindow::ClearLogClicked));
     connect(chkNewFolder, &QCheckBox::toggled, this, guarded(&MainWindow::OutputSettingsChanged));
     connect(edtOutDir, &QLineEdit::textChanged, this, guarded(&MainWindow::OutputSettingsChanged));
-    connect(btnHelp, &qm::TransparentButton::clicked, this, guarded(&MainWindow::btnHelpClick));
-    connect(Image1, &qm::TransparentImage::clicked, this, guarded(&MainWindow::Image1Click));
+    connect(helpButton, &qm::TransparentButton::clicked, this, guarded(&MainWindow::HelpClicked));
+    connect(bannerPicture, &qm::TransparentImage::clicked, this, guarded(&MainWindow::BannerClicked));
     // Every change of state, by a click or by a restore, runs the enabling rule.
-    connect(chkZoom, &QCheckBox::toggled, this, guarded(&MainWindow::chkZoomClick));
-    connect(chkEnc, &QCheckBox::toggled, this, guarded(&MainWindow::chkEncClick));
-    connect(chkOutPath, &QCheckBox::toggled, this, guarded(&MainWindow::chkOutPathClick));
-    connect(chkGSDevice, &QCheckBox::toggled, this, guarded(&MainWindow::chkGSDeviceClick));
+    connect(chkZoom, &QCheckBox::toggled, this, guarded(&MainWindow::ZoomBoxClicked));
+    connect(chkEnc, &QCheckBox::toggled, this, guarded(&MainWindow::EncodingBoxClicked));
+    connect(chkOutPath, &QCheckBox::toggled, this, guarded(&MainWindow::OutputBoxClicked));
+    connect(chkGSDevice, &QCheckBox::toggled, this, guarded(&MainWindow::GsDeviceBoxClicked));
     connect(progressTimer, &QTimer::timeout, this, guarded(&MainWindow::ProgressTimerTick));
     connect(pipePollTimer, &QTimer::timeout, this, guarded(&MainWindow::PollRedirectPipe));
-    ListBox1->installEventFilter(this);
+    entryList->installEventFilter(this);
 
     consoleRunner.OnOutputText = [this](qm::ConsoleRunner& sender, const std::string& st) {
         RunnerOutputLine(sender, st);
@@ -435,12 +435,12 @@ void MainWindow::FormCreate() {
     ApplyLayoutColours(this, qm::LayoutOf(qm::FormId::mainWindow));
     // Registering as a drop target is setAcceptDrops in the layout.
     InitControls();
-    pnlSettings->raise();
+    settingsPanel->raise();
 }
 
 void MainWindow::ShowLogPanel(bool log) {
     logInFront_ = log;
-    (log ? pnlLog : pnlSettings)->raise();
+    (log ? logPanel : settingsPanel)->raise();
     PlaceForSize();
 }
 
@@ -470,26 +470,26 @@ void MainWindow::InitControls() {
     engine_->logic.InitControls();
 }
 
-void MainWindow::chkZoomClick() {
+void MainWindow::ZoomBoxClicked() {
     InitControls();
 }
-void MainWindow::chkEncClick() {
+void MainWindow::EncodingBoxClicked() {
     InitControls();
 }
-void MainWindow::chkOutPathClick() {
+void MainWindow::OutputBoxClicked() {
     InitControls();
     OutputSettingsChanged();
 }
-void MainWindow::chkGSDeviceClick() {
+void MainWindow::GsDeviceBoxClicked() {
     InitControls();
 }
 
 void MainWindow::AppendEntry(const QString& entry) {
-    ListBox1->addItem(entry);
+    entryList->addItem(entry);
 }
 
 void MainWindow::AppendLog(const QString& line) {
-    Memo1->appendLine(line);
+    logMemo->appendLine(line);
 }
 
 bool MainWindow::ProcessesReady() const {
@@ -504,8 +504,8 @@ void MainWindow::DeleteEntryClicked() {
     engine_->logic.DeleteEntryClicked();
 }
 
-void MainWindow::ListBox1KeyDown(int key) {
-    engine_->logic.ListBox1KeyDown(key == Qt::Key_Delete ? qm::kVkDelete : key);
+void MainWindow::EntryListKeyDown(int key) {
+    engine_->logic.EntryListKeyDown(key == Qt::Key_Delete ? qm::kVkDelete : key);
 }
 
 void MainWindow::ClearEntriesClicked() {
@@ -533,24 +533,24 @@ void MainWindow::CancelClicked() {
     engine_->logic.CancelClicked(engine_->cancelRoles());
 }
 
-void MainWindow::btnShowLogClick() {
-    engine_->logic.btnShowLogClick();
+void MainWindow::ShowLogClicked() {
+    engine_->logic.ShowLogClicked();
 }
 
-void MainWindow::btnHideLogClick() {
-    engine_->logic.btnHideLogClick();
+void MainWindow::HideLogClicked() {
+    engine_->logic.HideLogClicked();
 }
 
-void MainWindow::btnHelpClick() {
-    engine_->logic.btnHelpClick(ToolFolder);
+void MainWindow::HelpClicked() {
+    engine_->logic.HelpClicked(ToolFolder);
 }
 
 void MainWindow::OpenUrl(const QString& path) {
     engine_->logic.OpenUrl(S(path));
 }
 
-void MainWindow::Image1Click() {
-    engine_->logic.Image1Click();
+void MainWindow::BannerClicked() {
+    engine_->logic.BannerClicked();
 }
 
 void MainWindow::ProgressTimerTick() {
@@ -566,10 +566,10 @@ void MainWindow::PollRedirectPipe() {
     });
 }
 
-void MainWindow::WMDropFiles(const QStringList& paths) {
+void MainWindow::FilesDropped(const QStringList& paths) {
     std::vector<std::string> dropped;
     for (const QString& path : paths) dropped.push_back(S(path));
-    engine_->logic.WMDropFiles(dropped);
+    engine_->logic.FilesDropped(dropped);
 }
 
 void MainWindow::ExecApp(const std::string& commandLine) {
@@ -609,10 +609,10 @@ void MainWindow::hideEvent(QHideEvent* event) {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == ListBox1 && event->type() == QEvent::KeyPress) {
+    if (watched == entryList && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Delete) {
-            qm::RunReportingErrors(this, [this, key] { ListBox1KeyDown(key->key()); });
+            qm::RunReportingErrors(this, [this, key] { EntryListKeyDown(key->key()); });
             return true;
         }
     }
@@ -631,5 +631,5 @@ void MainWindow::dropEvent(QDropEvent* event) {
     QStringList paths;
     for (const QUrl& url : event->mimeData()->urls()) paths << url.toLocalFile();
     event->acceptProposedAction();
-    qm::RunReportingErrors(this, [this, &paths] { WMDropFiles(paths); });
+    qm::RunReportingErrors(this, [this, &paths] { FilesDropped(paths); });
 }

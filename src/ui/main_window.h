@@ -52,30 +52,30 @@ class MainWindow : public QWidget {
                     WaitWindow* terminate);
 
     // Banner band and overlay.
-    QFrame* Panel2;
-    qm::TransparentImage* Image1;
+    QFrame* bannerPanel;
+    qm::TransparentImage* bannerPicture;
     qm::TransparentImage* overlayPicture;
     qm::StatusBar* statusLine;
-    QFrame* Panel6;
-    QFrame* Panel1;
+    QFrame* rightStrip;
+    QFrame* workArea;
     // List area.
-    QFrame* Panel7;
-    QFrame* Panel3;
-    QLabel* Label1;
-    QListWidget* ListBox1;
-    QFrame* Panel4;
+    QFrame* listArea;
+    QFrame* listPanel;
+    QLabel* listCaption;
+    QListWidget* entryList;
+    QFrame* listButtons;
     qm::TransparentButton* addEntryButton;      // "&Hinzufügen"
     qm::TransparentButton* deleteEntryButton;   // "&Löschen"
     qm::TransparentButton* clearEntriesButton;  // "&Alle löschen"
     qm::TransparentButton* cancelButton;        // "A&bbrechen"
     qm::TransparentButton* convertButton;       // "&Konvertieren"
-    QFrame* Panel8;
+    QFrame* listDivider;
     // Settings panel.
-    QFrame* pnlSettings;
+    QFrame* settingsPanel;
     qm::GradientProgressBar* progress;
-    QLabel* Label3;
+    QLabel* pagesLabel;
     QLineEdit* edtStart;
-    QLabel* Label4;
+    QLabel* toPageLabel;
     QLineEdit* edtEnd;
     QCheckBox* chkComplex;
     QCheckBox* chkFrames;
@@ -96,12 +96,12 @@ class MainWindow : public QWidget {
     qm::DirectoryEdit* edtOutDir;
     QCheckBox* chkNewFolder;
     qm::TransparentButton* optionsButton;  // "&Optionen"
-    qm::TransparentButton* btnShowLog;
-    qm::TransparentButton* btnHelp;
+    qm::TransparentButton* showLogButton;
+    qm::TransparentButton* helpButton;
     // Log panel.
-    QFrame* pnlLog;
-    qm::LogMemo* Memo1;
-    qm::TransparentButton* btnHideLog;
+    QFrame* logPanel;
+    qm::LogMemo* logMemo;
+    qm::TransparentButton* hideLogButton;
     qm::TransparentButton* openOutputButton;  // "Ausgabe öffnen"
 
     QTimer* progressTimer;  // progress animation, 1 s
@@ -130,25 +130,25 @@ class MainWindow : public QWidget {
     void ConvertClicked();
     void OptionsClicked();
     void CancelClicked();
-    void btnShowLogClick();
-    void btnHideLogClick();
+    void ShowLogClicked();
+    void HideLogClicked();
     void OpenOutputClicked();
     void OutputSettingsChanged();
     void SaveLogClicked();
     void ClearLogClicked();
-    void btnHelpClick();
-    void Image1Click();
-    void chkZoomClick();
-    void chkEncClick();
-    void chkOutPathClick();
-    void chkGSDeviceClick();
+    void HelpClicked();
+    void BannerClicked();
+    void ZoomBoxClicked();
+    void EncodingBoxClicked();
+    void OutputBoxClicked();
+    void GsDeviceBoxClicked();
     void ProgressTimerTick();
     void PollRedirectPipe();
 
   public:
     // Files dropped onto the window, as local paths in the order of the drop.
-    void WMDropFiles(const QStringList& paths);
-    void ListBox1KeyDown(int key);
+    void FilesDropped(const QStringList& paths);
+    void EntryListKeyDown(int key);
     void OpenUrl(const QString& path);
     void ExecApp(const std::string& commandLine);
     void RunnerOutputLine(qm::ConsoleRunner& sender, const std::string& st);

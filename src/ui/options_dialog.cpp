@@ -44,7 +44,7 @@ OptionsDialog::OptionsDialog(QWidget* mainWindow, std::shared_ptr<qm::KeyStore> 
     LayoutBuilder build(this, layout);
     SetUpDialogWindow(this, layout.clientWidth, layout.clientHeight);
 
-    GroupBox1 = build.make<QGroupBox>("GroupBox1");
+    optionsGroup = build.make<QGroupBox>("optionsGroup");
     chkOwnerPWD = build.make<QCheckBox>("chkOwnerPWD");
     edtOwner = MakePasswordField(build, "edtOwner");
     chkUser = build.make<QCheckBox>("chkUser");
@@ -64,7 +64,7 @@ OptionsDialog::OptionsDialog(QWidget* mainWindow, std::shared_ptr<qm::KeyStore> 
     chkOwnerPWD->setFocus();
 
     connect(btnOK, &QPushButton::clicked, this,
-            [this] { qm::RunReportingErrors(this, [this] { btnOKClick(); }); });
+            [this] { qm::RunReportingErrors(this, [this] { OkClicked(); }); });
 
     if (!report) {
         report = [this](const std::string& text) {
@@ -84,8 +84,8 @@ qm::OptionsDialogLogic& OptionsDialog::logic() {
     return controls_->logic;
 }
 
-void OptionsDialog::btnOKClick() {
-    logic().btnOKClick();
+void OptionsDialog::OkClicked() {
+    logic().OkClicked();
 }
 
 void OptionsDialog::keyPressEvent(QKeyEvent* event) {

@@ -36,7 +36,7 @@ class OptionsDialog : public QWidget {
 
     QWidget* mainWindow() const { return mainWindow_; }
 
-    QGroupBox* GroupBox1;
+    QGroupBox* optionsGroup;
     QCheckBox* chkOwnerPWD;
     QLineEdit* edtOwner;
     QCheckBox* chkUser;
@@ -50,7 +50,7 @@ class OptionsDialog : public QWidget {
     QPushButton* btnOK;
 
   public slots:
-    void btnOKClick();
+    void OkClicked();
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -31,7 +31,7 @@ WaitWindow::WaitWindow(QWidget* mainWindow, std::function<bool()> processReady)
     waitProgress->setRange(0, 100);
     waitProgress->setBarColors(kGreen, kYellow);
     waitProgress->setBackgroundColors(Qt::black, kGreen);
-    Label1 = build.make<qm::CaptionLabel>("Label1");
+    waitLabel = build.make<qm::CaptionLabel>("waitLabel");
     build.finish();
     ApplyLayoutColours(this, layout);
 

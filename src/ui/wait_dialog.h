@@ -25,7 +25,7 @@ class WaitWindow : public QDialog, public qm::WaitDialog {
     void show() override;
 
     qm::GradientProgressBar* waitProgress;
-    QLabel* Label1;
+    QLabel* waitLabel;
     QTimer* readyCheckTimer;
 
   public slots:

@@ -11,7 +11,7 @@ Forms::Forms(qm::UiThread& ui, const std::shared_ptr<qm::KeyStore>& keys,
       waitWindow(mainWindow.Handle(), [this] { return mainWindow.ProcessesReady(); }) {
     mainWindow.setDialogs(&addEntryDialog, &optionsDialog, &infoDialog, &waitWindow);
     // F1 presses "&Hilfe" from whichever window has it.
-    const auto openManual = [this] { SendMessageW(mainWindow.btnHelp, BM_CLICK, 0, 0); };
+    const auto openManual = [this] { SendMessageW(mainWindow.helpButton, BM_CLICK, 0, 0); };
     qm::SetWindowKeys(mainWindow.window(), qm::FormId::mainWindow, openManual);
     qm::SetWindowKeys(addEntryDialog.window(), qm::FormId::addEntryDialog, openManual);
     qm::SetWindowKeys(optionsDialog.window(), qm::FormId::optionsDialog, openManual);

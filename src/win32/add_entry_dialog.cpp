@@ -7,11 +7,11 @@
 AddEntryDialog::AddEntryDialog(HWND mainWindow)
     : mainWindow_(mainWindow),
       window_(qm::BuildWindow(qm::FormId::addEntryDialog, mainWindow)),
-      Label1(window_->control("Label1")),
+      promptLabel(window_->control("promptLabel")),
       edtFilename(window_->control("edtFilename")),
       btnOK(window_->control("btnOK")),
       btnCancel(window_->control("btnCancel")),
-      Button1(window_->control("Button1")),
+      searchButton(window_->control("searchButton")),
       folderButton(window_->control("folderButton")),
       edtFilenameText_(edtFilename),
       btnOKFocus_(btnOK),
@@ -22,10 +22,10 @@ AddEntryDialog::AddEntryDialog(HWND mainWindow)
       logic_({edtFilenameText_, edtFilenameText_, btnOKFocus_, picker_, messages_, shown_}) {
     HWND window = window_->window();
     SendMessageW(btnOK, BM_SETSTYLE, BS_DEFPUSHBUTTON, FALSE);
-    qm::SetClickHandler(Button1, [this] { Button1Click(); });
+    qm::SetClickHandler(searchButton, [this] { SearchClicked(); });
     qm::SetClickHandler(folderButton, [this] { logic_.FolderClicked(); });
-    qm::SetClickHandler(btnOK, [this] { btnOKClick(); });
-    qm::SetClickHandler(btnCancel, [this] { btnCancelClick(); });
+    qm::SetClickHandler(btnOK, [this] { OkClicked(); });
+    qm::SetClickHandler(btnCancel, [this] { CancelClicked(); });
     qm::SetWindowHook(window, [this, window](UINT message, WPARAM, LPARAM, LRESULT& result) {
         switch (message) {
             case DM_GETDEFID:
@@ -53,14 +53,14 @@ void AddEntryDialog::setAddEntry(qm::AddEntryDialogLogic::AddEntry add) {
     logic_.setAddEntry(std::move(add));
 }
 
-void AddEntryDialog::Button1Click() {
-    logic_.Button1Click();
+void AddEntryDialog::SearchClicked() {
+    logic_.SearchClicked();
 }
 
-void AddEntryDialog::btnOKClick() {
-    logic_.btnOKClick();
+void AddEntryDialog::OkClicked() {
+    logic_.OkClicked();
 }
 
-void AddEntryDialog::btnCancelClick() {
-    logic_.btnCancelClick();
+void AddEntryDialog::CancelClicked() {
+    logic_.CancelClicked();
 }

@@ -30,16 +30,16 @@ class AddEntryDialog {
     std::unique_ptr<qm::BuiltWindow> window_;
 
   public:
-    HWND Label1;
+    HWND promptLabel;
     HWND edtFilename;
     HWND btnOK;
     HWND btnCancel;
-    HWND Button1;
+    HWND searchButton;
     HWND folderButton;  // "O&rdner…"
 
-    void Button1Click();
-    void btnOKClick();
-    void btnCancelClick();
+    void SearchClicked();
+    void OkClicked();
+    void CancelClicked();
 
   private:
     qm::EditText edtFilenameText_;

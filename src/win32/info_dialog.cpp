@@ -12,15 +12,15 @@ void InfoDialog::Panel::setActive(bool active) {
 
 InfoDialog::InfoDialog(HWND mainWindow)
     : window_(qm::BuildWindow(qm::FormId::infoDialog, mainWindow)),
-      Image1(window_->control("Image1")),
-      Image2(window_->control("Image2")),
-      SecretPanel1(window_->control("SecretPanel1")),
-      RxLabel1(window_->control("RxLabel1")),
-      RxLabel6(window_->control("RxLabel6")),
-      RxLabel4(window_->control("RxLabel4")),
-      RxLabel5(window_->control("RxLabel5")),
+      uprightPicture(window_->control("uprightPicture")),
+      badgePicture(window_->control("badgePicture")),
+      creditsPanel(window_->control("creditsPanel")),
+      nameLabel(window_->control("nameLabel")),
+      addressLabel(window_->control("addressLabel")),
+      writtenWithLabel(window_->control("writtenWithLabel")),
+      componentsLabel(window_->control("componentsLabel")),
       btnOK(window_->control("btnOK")),
-      panel_(SecretPanel1),
+      panel_(creditsPanel),
       shown_(window_->window()),
       logic_(panel_, shown_) {
     HWND window = window_->window();
@@ -28,11 +28,11 @@ InfoDialog::InfoDialog(HWND mainWindow)
     smallIcon_ = qm::LoadIconPicture("info-icon-16.png");
     SendMessageW(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon_));
     SendMessageW(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_));
-    qm::SetCreditsLines(SecretPanel1, qm::RollLines());
+    qm::SetCreditsLines(creditsPanel, qm::RollLines());
     SendMessageW(btnOK, BM_SETSTYLE, BS_DEFPUSHBUTTON, FALSE);
 
-    qm::SetClickHandler(SecretPanel1, [this] { SecretPanel1DblClick(); });
-    qm::SetClickHandler(btnOK, [this] { btnOKClick(); });
+    qm::SetClickHandler(creditsPanel, [this] { CreditsPanelDoubleClicked(); });
+    qm::SetClickHandler(btnOK, [this] { OkClicked(); });
     qm::SetKeyPreview(window, [this](WPARAM key) { FormKeyDown(key); });
     qm::SetWindowHook(window, [this, window](UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
         switch (message) {
@@ -84,12 +84,12 @@ void InfoDialog::FormKeyDown(WPARAM key) {
     logic_.FormKeyDown({.shift = held(VK_SHIFT), .ctrl = held(VK_CONTROL), .alt = held(VK_MENU)}, pressed);
 }
 
-void InfoDialog::SecretPanel1DblClick() {
-    logic_.SecretPanel1DblClick();
+void InfoDialog::CreditsPanelDoubleClicked() {
+    logic_.CreditsPanelDoubleClicked();
 }
 
-void InfoDialog::btnOKClick() {
-    logic_.btnOKClick();
+void InfoDialog::OkClicked() {
+    logic_.OkClicked();
 }
 
 void InfoDialog::FormClose() {

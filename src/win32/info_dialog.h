@@ -26,19 +26,19 @@ class InfoDialog {
     HICON smallIcon_ = nullptr;
 
   public:
-    HWND Image1;
-    HWND Image2;
-    HWND SecretPanel1;
-    HWND RxLabel1;
-    HWND RxLabel6;
-    HWND RxLabel4;
-    HWND RxLabel5;
+    HWND uprightPicture;
+    HWND badgePicture;
+    HWND creditsPanel;
+    HWND nameLabel;
+    HWND addressLabel;
+    HWND writtenWithLabel;
+    HWND componentsLabel;
     HWND btnOK;
 
     // Every key pressed while the dialog is active, before the control with the focus sees it.
     void FormKeyDown(WPARAM key);
-    void SecretPanel1DblClick();
-    void btnOKClick();
+    void CreditsPanelDoubleClicked();
+    void OkClicked();
     void FormClose();
     void FormShow();
 

@@ -92,7 +92,7 @@ struct MainWindow::Engine : qm::ProgressAnimation,
     const qm::Profile& profile;
     qm::FlatConvertButtons buttons{w.convertButton, w.cancelButton};
     qm::ScriptRunStep runStep;
-    qm::MemoLog log{w.Memo1};
+    qm::MemoLog log{w.logMemo};
     qm::ErrorMessageBox messages{w.Handle()};
     qm::GradientProgress bar{w.progress};
     qm::StatusBarLine status{w.statusLine};
@@ -103,16 +103,16 @@ struct MainWindow::Engine : qm::ProgressAnimation,
     qm::WindowShown openOutput{w.openOutputButton};
     qm::EditText zoomField{w.edtZoom}, encField{w.edtEnc}, outDirField{w.edtOutDir},
         gsDeviceField{w.edtGSDevice};
-    qm::ListBoxEntries entryList{w.ListBox1};
+    qm::ListBoxEntries entries{w.entryList};
     qm::MainWindowLogic logic{
-        qm::MainWindowControls{entryList, log, status, buttons, bar, *w.pipePollTimer, zoomBox, zoomField,
+        qm::MainWindowControls{entries, log, status, buttons, bar, *w.pipePollTimer, zoomBox, zoomField,
                                encBox, encField, outPathBox, outDirField, gsDeviceBox, gsDeviceField,
                                newFolderBox, subDirsBox, openOutput, log},
         *this};
 
     // Made at each press, so that it sees the tool folder of that moment.
     qm::ConvertAction action() {
-        return qm::ConvertAction(qm::ConvertRoles{*this, log, messages, entryList, *this, runStep,
+        return qm::ConvertAction(qm::ConvertRoles{*this, log, messages, entries, *this, runStep,
                                                   w.conversionProcess.Environment, w.State, status},
                                  profile, w.ToolFolder);
     }
@@ -210,28 +210,28 @@ MainWindow::MainWindow(qm::UiThread& ui, std::shared_ptr<qm::KeyStore> keys,
                                     : std::move(toolFolder);
     const qm::BuiltWindow& w = *window_;
     for (auto [member, name] : std::initializer_list<std::pair<HWND*, const char*>>{
-             {&Panel2, "Panel2"},
-             {&Image1, "Image1"},
+             {&bannerPanel, "bannerPanel"},
+             {&bannerPicture, "bannerPicture"},
              {&overlayPicture, "overlayPicture"},
              {&statusLine, "statusLine"},
-             {&Panel6, "Panel6"},
-             {&Panel1, "Panel1"},
-             {&Panel7, "Panel7"},
-             {&Panel3, "Panel3"},
-             {&Label1, "Label1"},
-             {&ListBox1, "ListBox1"},
-             {&Panel4, "Panel4"},
+             {&rightStrip, "rightStrip"},
+             {&workArea, "workArea"},
+             {&listArea, "listArea"},
+             {&listPanel, "listPanel"},
+             {&listCaption, "listCaption"},
+             {&entryList, "entryList"},
+             {&listButtons, "listButtons"},
              {&addEntryButton, "addEntryButton"},
              {&deleteEntryButton, "deleteEntryButton"},
              {&clearEntriesButton, "clearEntriesButton"},
              {&cancelButton, "cancelButton"},
              {&convertButton, "convertButton"},
-             {&Panel8, "Panel8"},
-             {&pnlSettings, "pnlSettings"},
+             {&listDivider, "listDivider"},
+             {&settingsPanel, "settingsPanel"},
              {&progress, "progress"},
-             {&Label3, "Label3"},
+             {&pagesLabel, "pagesLabel"},
              {&edtStart, "edtStart"},
-             {&Label4, "Label4"},
+             {&toPageLabel, "toPageLabel"},
              {&edtEnd, "edtEnd"},
              {&chkComplex, "chkComplex"},
              {&chkFrames, "chkFrames"},
@@ -252,21 +252,21 @@ MainWindow::MainWindow(qm::UiThread& ui, std::shared_ptr<qm::KeyStore> keys,
              {&edtOutDir, "edtOutDir"},
              {&chkNewFolder, "chkNewFolder"},
              {&optionsButton, "optionsButton"},
-             {&btnShowLog, "btnShowLog"},
-             {&btnHelp, "btnHelp"},
-             {&pnlLog, "pnlLog"},
-             {&Memo1, "Memo1"},
-             {&btnHideLog, "btnHideLog"},
+             {&showLogButton, "showLogButton"},
+             {&helpButton, "helpButton"},
+             {&logPanel, "logPanel"},
+             {&logMemo, "logMemo"},
+             {&hideLogButton, "hideLogButton"},
              {&openOutputButton, "openOutputButton"},
          })
         *member = w.control(name);
 
     // The banner counts every click on it; "&Konvertieren" stays red under the mouse.
-    AddStyle(Image1, qm::kClickable);
+    AddStyle(bannerPicture, qm::kClickable);
     AddStyle(convertButton, qm::kKeepsCaptionColour);
-    SendMessageW(ListBox1, LB_SETITEMHEIGHT, 0, MulDiv(kListLineHeight, qm::SystemDpi(), 96));
+    SendMessageW(entryList, LB_SETITEMHEIGHT, 0, MulDiv(kListLineHeight, qm::SystemDpi(), 96));
     // The log grows for the whole run: no limit but the system's.
-    SendMessageW(Memo1, EM_SETLIMITTEXT, 0, 0);
+    SendMessageW(logMemo, EM_SETLIMITTEXT, 0, 0);
     EnableWindow(chkNewFolder, FALSE);
     ShowWindow(openOutputButton, SW_HIDE);
     bigIcon_ = qm::LoadIconPicture("icon-32.png");
@@ -290,8 +290,8 @@ MainWindow::~MainWindow() {
     formStorage.reset();
     HWND window = Handle();
     qm::SetWindowHook(window, nullptr);
-    RemoveWindowSubclass(ListBox1, ListBoxProcedure, kListBoxHook);
-    RemoveWindowSubclass(Memo1, LogProcedure, kLogHook);
+    RemoveWindowSubclass(entryList, ListBoxProcedure, kListBoxHook);
+    RemoveWindowSubclass(logMemo, LogProcedure, kLogHook);
     qm::RemoveModelessWindow(window);
     // The engine's roles stand on the controls: it goes before the window does.
     engine_.reset();
@@ -324,20 +324,20 @@ void MainWindow::Wire() {
     click(convertButton, [this] { ConvertClicked(); });
     click(optionsButton, [this] { OptionsClicked(); });
     click(cancelButton, [this] { CancelClicked(); });
-    click(btnShowLog, [this] { btnShowLogClick(); });
-    click(btnHideLog, [this] { btnHideLogClick(); });
+    click(showLogButton, [this] { ShowLogClicked(); });
+    click(hideLogButton, [this] { HideLogClicked(); });
     click(openOutputButton, [this] { OpenOutputClicked(); });
     click(chkNewFolder, [this] { OutputSettingsChanged(); });
     qm::SetChangeHandler(qm::FieldEdit(edtOutDir), [this] { OutputSettingsChanged(); });
-    click(btnHelp, [this] { btnHelpClick(); });
-    click(Image1, [this] { Image1Click(); });
+    click(helpButton, [this] { HelpClicked(); });
+    click(bannerPicture, [this] { BannerClicked(); });
     // Every change of state, by a click or by a restore, runs the enabling rule.
-    click(chkZoom, [this] { chkZoomClick(); });
-    click(chkEnc, [this] { chkEncClick(); });
-    click(chkOutPath, [this] { chkOutPathClick(); });
-    click(chkGSDevice, [this] { chkGSDeviceClick(); });
-    SetWindowSubclass(ListBox1, ListBoxProcedure, kListBoxHook, reinterpret_cast<DWORD_PTR>(this));
-    SetWindowSubclass(Memo1, LogProcedure, kLogHook, reinterpret_cast<DWORD_PTR>(this));
+    click(chkZoom, [this] { ZoomBoxClicked(); });
+    click(chkEnc, [this] { EncodingBoxClicked(); });
+    click(chkOutPath, [this] { OutputBoxClicked(); });
+    click(chkGSDevice, [this] { GsDeviceBoxClicked(); });
+    SetWindowSubclass(entryList, ListBoxProcedure, kListBoxHook, reinterpret_cast<DWORD_PTR>(this));
+    SetWindowSubclass(logMemo, LogProcedure, kLogHook, reinterpret_cast<DWORD_PTR>(this));
     qm::SetWindowHook(Handle(), [this](UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
         return Message(message, wParam, lParam, result);
     });
@@ -407,7 +407,7 @@ bool MainWindow::Message(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& re
             auto drop = reinterpret_cast<HDROP>(wParam);
             const std::vector<std::string> paths = qm::DroppedPaths(drop);
             DragFinish(drop);
-            qm::RunReportingErrors(Handle(), [this, &paths] { WMDropFiles(paths); });
+            qm::RunReportingErrors(Handle(), [this, &paths] { FilesDropped(paths); });
             result = 0;
             return true;
         }
@@ -424,7 +424,7 @@ LRESULT CALLBACK MainWindow::ListBoxProcedure(HWND list, UINT message, WPARAM wP
             {
                 auto* window = reinterpret_cast<MainWindow*>(self);
                 qm::RunReportingErrors(window->Handle(),
-                                       [window, wParam] { window->ListBox1KeyDown(wParam); });
+                                       [window, wParam] { window->EntryListKeyDown(wParam); });
             }
             return 0;
         case LB_ADDSTRING:
@@ -463,11 +463,12 @@ LRESULT CALLBACK MainWindow::LogProcedure(HWND log, UINT message, WPARAM wParam,
 
 void MainWindow::ShowLogMenu(POINT at) {
     DWORD start = 0, end = 0;
-    SendMessageW(Memo1, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    SendMessageW(logMemo, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
     const UINT selection = start != end ? MF_ENABLED : MF_GRAYED;
-    const bool empty = GetWindowTextLengthW(Memo1) == 0;
+    const bool empty = GetWindowTextLengthW(logMemo) == 0;
     HMENU menu = CreatePopupMenu();
-    AppendMenuW(menu, SendMessageW(Memo1, EM_CANUNDO, 0, 0) ? MF_ENABLED : MF_GRAYED, kUndo, L"&Rückgängig");
+    AppendMenuW(menu, SendMessageW(logMemo, EM_CANUNDO, 0, 0) ? MF_ENABLED : MF_GRAYED, kUndo,
+                L"&Rückgängig");
     AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
     AppendMenuW(menu, selection, kCut, L"&Ausschneiden");
     AppendMenuW(menu, selection, kCopy, L"&Kopieren");
@@ -485,22 +486,22 @@ void MainWindow::ShowLogMenu(POINT at) {
     DestroyMenu(menu);
     switch (chosen) {
         case kUndo:
-            SendMessageW(Memo1, WM_UNDO, 0, 0);
+            SendMessageW(logMemo, WM_UNDO, 0, 0);
             break;
         case kCut:
-            SendMessageW(Memo1, WM_CUT, 0, 0);
+            SendMessageW(logMemo, WM_CUT, 0, 0);
             break;
         case kCopy:
-            SendMessageW(Memo1, WM_COPY, 0, 0);
+            SendMessageW(logMemo, WM_COPY, 0, 0);
             break;
         case kPaste:
-            SendMessageW(Memo1, WM_PASTE, 0, 0);
+            SendMessageW(logMemo, WM_PASTE, 0, 0);
             break;
         case kDelete:
-            SendMessageW(Memo1, WM_CLEAR, 0, 0);
+            SendMessageW(logMemo, WM_CLEAR, 0, 0);
             break;
         case kSelectAll:
-            SendMessageW(Memo1, EM_SETSEL, 0, -1);
+            SendMessageW(logMemo, EM_SETSEL, 0, -1);
             break;
         case kSaveLog:
             qm::RunReportingErrors(Handle(), [this] { engine_->logic.SaveLogClicked(); });
@@ -553,10 +554,10 @@ void MainWindow::PlaceForSize() {
     if (moves) EndDeferWindowPos(moves);
     if (logInFront_) {
         RECT area;
-        GetClientRect(pnlSettings, &area);
-        SetWindowRgn(pnlSettings, CreateRectRgn(0, 0, area.right, Scaled(kSettingsShownAboveLog)), TRUE);
+        GetClientRect(settingsPanel, &area);
+        SetWindowRgn(settingsPanel, CreateRectRgn(0, 0, area.right, Scaled(kSettingsShownAboveLog)), TRUE);
     } else {
-        SetWindowRgn(pnlSettings, nullptr, TRUE);
+        SetWindowRgn(settingsPanel, nullptr, TRUE);
     }
     RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
@@ -565,22 +566,22 @@ void MainWindow::InitControls() {
     engine_->logic.InitControls();
 }
 
-void MainWindow::chkZoomClick() {
+void MainWindow::ZoomBoxClicked() {
     InitControls();
 }
-void MainWindow::chkEncClick() {
+void MainWindow::EncodingBoxClicked() {
     InitControls();
 }
-void MainWindow::chkOutPathClick() {
+void MainWindow::OutputBoxClicked() {
     InitControls();
     OutputSettingsChanged();
 }
-void MainWindow::chkGSDeviceClick() {
+void MainWindow::GsDeviceBoxClicked() {
     InitControls();
 }
 
 void MainWindow::AppendEntry(const std::string& entry) {
-    engine_->entryList.add(entry);
+    engine_->entries.add(entry);
 }
 
 void MainWindow::AppendLog(const std::string& line) {
@@ -599,8 +600,8 @@ void MainWindow::DeleteEntryClicked() {
     engine_->logic.DeleteEntryClicked();
 }
 
-void MainWindow::ListBox1KeyDown(WPARAM key) {
-    engine_->logic.ListBox1KeyDown(static_cast<int>(key));
+void MainWindow::EntryListKeyDown(WPARAM key) {
+    engine_->logic.EntryListKeyDown(static_cast<int>(key));
 }
 
 void MainWindow::ClearEntriesClicked() {
@@ -628,24 +629,24 @@ void MainWindow::CancelClicked() {
     engine_->logic.CancelClicked(engine_->cancelRoles());
 }
 
-void MainWindow::btnShowLogClick() {
-    engine_->logic.btnShowLogClick();
+void MainWindow::ShowLogClicked() {
+    engine_->logic.ShowLogClicked();
 }
 
-void MainWindow::btnHideLogClick() {
-    engine_->logic.btnHideLogClick();
+void MainWindow::HideLogClicked() {
+    engine_->logic.HideLogClicked();
 }
 
-void MainWindow::btnHelpClick() {
-    engine_->logic.btnHelpClick(ToolFolder);
+void MainWindow::HelpClicked() {
+    engine_->logic.HelpClicked(ToolFolder);
 }
 
 void MainWindow::OpenUrl(const std::string& path) {
     engine_->logic.OpenUrl(path);
 }
 
-void MainWindow::Image1Click() {
-    engine_->logic.Image1Click();
+void MainWindow::BannerClicked() {
+    engine_->logic.BannerClicked();
 }
 
 void MainWindow::ProgressTimerTick() {
@@ -661,8 +662,8 @@ void MainWindow::PollRedirectPipe() {
     });
 }
 
-void MainWindow::WMDropFiles(const std::vector<std::string>& paths) {
-    engine_->logic.WMDropFiles(paths);
+void MainWindow::FilesDropped(const std::vector<std::string>& paths) {
+    engine_->logic.FilesDropped(paths);
 }
 
 void MainWindow::ExecApp(const std::string& commandLine) {

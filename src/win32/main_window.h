@@ -53,23 +53,23 @@ class MainWindow {
 
   public:
     // Banner band and overlay.
-    HWND Panel2, Image1, overlayPicture, statusLine, Panel6, Panel1;
+    HWND bannerPanel, bannerPicture, overlayPicture, statusLine, rightStrip, workArea;
     // List area.
-    HWND Panel7, Panel3, Label1, ListBox1, Panel4;
+    HWND listArea, listPanel, listCaption, entryList, listButtons;
     HWND addEntryButton;      // "&Hinzufügen"
     HWND deleteEntryButton;   // "&Löschen"
     HWND clearEntriesButton;  // "&Alle löschen"
     HWND cancelButton;        // "A&bbrechen"
     HWND convertButton;       // "&Konvertieren"
-    HWND Panel8;
+    HWND listDivider;
     // Settings panel.
-    HWND pnlSettings, progress, Label3, edtStart, Label4, edtEnd, chkComplex, chkFrames, chkImages, chkHidden,
-        chkSubDirs, chkPdfLinks, chkMerge, chkZoom, edtZoom, chkXML, chkSelected, chkEnc, edtEnc, chkGSDevice,
-        edtGSDevice, chkOutPath, edtOutDir, chkNewFolder;
+    HWND settingsPanel, progress, pagesLabel, edtStart, toPageLabel, edtEnd, chkComplex, chkFrames, chkImages,
+        chkHidden, chkSubDirs, chkPdfLinks, chkMerge, chkZoom, edtZoom, chkXML, chkSelected, chkEnc, edtEnc,
+        chkGSDevice, edtGSDevice, chkOutPath, edtOutDir, chkNewFolder;
     HWND optionsButton;  // "&Optionen"
-    HWND btnShowLog, btnHelp;
+    HWND showLogButton, helpButton;
     // Log panel.
-    HWND pnlLog, Memo1, btnHideLog, openOutputButton;
+    HWND logPanel, logMemo, hideLogButton, openOutputButton;
 
     std::unique_ptr<qm::WindowTimer> progressTimer;  // progress animation, 1 s
     std::unique_ptr<qm::WindowTimer> pipePollTimer;  // pipe poll, 10 ms, never enabled
@@ -98,21 +98,21 @@ class MainWindow {
     void ConvertClicked();
     void OptionsClicked();
     void CancelClicked();
-    void btnShowLogClick();
-    void btnHideLogClick();
+    void ShowLogClicked();
+    void HideLogClicked();
     void OpenOutputClicked();
     void OutputSettingsChanged();
-    void btnHelpClick();
-    void Image1Click();
-    void chkZoomClick();
-    void chkEncClick();
-    void chkOutPathClick();
-    void chkGSDeviceClick();
+    void HelpClicked();
+    void BannerClicked();
+    void ZoomBoxClicked();
+    void EncodingBoxClicked();
+    void OutputBoxClicked();
+    void GsDeviceBoxClicked();
     void ProgressTimerTick();
     void PollRedirectPipe();
     // Files dropped onto the window, as paths in the order of the drop.
-    void WMDropFiles(const std::vector<std::string>& paths);
-    void ListBox1KeyDown(WPARAM key);
+    void FilesDropped(const std::vector<std::string>& paths);
+    void EntryListKeyDown(WPARAM key);
     void OpenUrl(const std::string& path);
     void ExecApp(const std::string& commandLine);
     void RunnerOutputLine(qm::ConsoleRunner& sender, const std::string& st);

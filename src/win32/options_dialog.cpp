@@ -11,7 +11,7 @@
 OptionsDialog::OptionsDialog(HWND mainWindow, std::shared_ptr<qm::KeyStore> keys,
                              std::shared_ptr<qm::SecretStore> secrets, qm::ErrorReport report)
     : window_(qm::BuildWindow(qm::FormId::optionsDialog, mainWindow)),
-      GroupBox1(window_->control("GroupBox1")),
+      optionsGroup(window_->control("optionsGroup")),
       chkOwnerPWD(window_->control("chkOwnerPWD")),
       edtOwner(window_->control("edtOwner")),
       chkUser(window_->control("chkUser")),
@@ -35,7 +35,7 @@ OptionsDialog::OptionsDialog(HWND mainWindow, std::shared_ptr<qm::KeyStore> keys
     SendMessageW(arrows, UDM_SETRANGE32, qm::kJobsMinimum, qm::kJobsMaximum);
     qm::SetNumberFieldValue(arrows, qm::kJobsAtFirst);
 
-    qm::SetClickHandler(btnOK, [this] { btnOKClick(); });
+    qm::SetClickHandler(btnOK, [this] { OkClicked(); });
     qm::SetWindowHook(window, [this, window](UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
         switch (message) {
             case DM_GETDEFID:
@@ -74,8 +74,8 @@ OptionsDialog::~OptionsDialog() {
     qm::RemoveModelessWindow(window_->window());
 }
 
-void OptionsDialog::btnOKClick() {
-    logic_.btnOKClick();
+void OptionsDialog::OkClicked() {
+    logic_.OkClicked();
 }
 
 int OptionsDialog::Jobs() const {

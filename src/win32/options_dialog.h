@@ -32,7 +32,7 @@ class OptionsDialog {
     std::unique_ptr<qm::BuiltWindow> window_;
 
   public:
-    HWND GroupBox1;
+    HWND optionsGroup;
     HWND chkOwnerPWD;
     HWND edtOwner;
     HWND chkUser;
@@ -45,7 +45,7 @@ class OptionsDialog {
     HWND edtJobs;  // how many conversions run at once
     HWND btnOK;
 
-    void btnOKClick();
+    void OkClicked();
     // The number in the jobs field, kept within its range.
     int Jobs() const;
 

@@ -14,7 +14,7 @@ WaitWindow::WaitWindow(HWND mainWindow, std::function<bool()> processReady)
     : mainWindow_(mainWindow),
       window_(qm::BuildWindow(qm::FormId::waitWindow, mainWindow)),
       waitProgress(window_->control("waitProgress")),
-      Label1(window_->control("Label1")),
+      waitLabel(window_->control("waitLabel")),
       readyCheckTimer(std::make_unique<qm::WindowTimer>(1000, [this] { ReadyCheckTick(); })),
       rule_(std::move(processReady)) {
     qm::SetGradientColours(waitProgress, kGreen, kYellow, kBlack, kGreen);

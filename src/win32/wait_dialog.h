@@ -31,7 +31,7 @@ class WaitWindow : public qm::WaitDialog {
 
   public:
     HWND waitProgress;
-    HWND Label1;
+    HWND waitLabel;
     std::unique_ptr<qm::WindowTimer> readyCheckTimer;
 
     // One tick: the bar 2 further (up to 100), and the dialog hides once the component is ready.

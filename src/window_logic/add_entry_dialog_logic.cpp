@@ -23,7 +23,7 @@ void AddEntryDialogLogic::Picked(const std::string& folder, const std::vector<st
     c_.window.close();
 }
 
-void AddEntryDialogLogic::Button1Click() {
+void AddEntryDialogLogic::SearchClicked() {
     const std::vector<std::string> chosen = c_.picker.pickPdfs(StartFolder());
     // "Alle Dateien" lists other files too; only PDFs become entries.
     std::vector<std::string> pdfs;
@@ -46,7 +46,7 @@ void AddEntryDialogLogic::FolderClicked() {
     Picked(*folder, {JoinPath(HostProfile(), *folder, kPdfMask)});
 }
 
-void AddEntryDialogLogic::btnOKClick() {
+void AddEntryDialogLogic::OkClicked() {
     const std::string text = c_.edtFilename.text();
     if (!IsPdfFileName(HostProfile(), text)) {
         c_.messages.showError(kNotAPdfEntryMessage);
@@ -57,7 +57,7 @@ void AddEntryDialogLogic::btnOKClick() {
     c_.window.close();
 }
 
-void AddEntryDialogLogic::btnCancelClick() {
+void AddEntryDialogLogic::CancelClicked() {
     c_.window.close();
 }
 

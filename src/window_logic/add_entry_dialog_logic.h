@@ -36,14 +36,14 @@ class AddEntryDialogLogic {
 
     // "&Suchen": each PDF picked becomes an entry and the dialog closes; cancelled, the field keeps its
     // text. The picker starts in the folder of the field's path, else in the folder last picked.
-    void Button1Click();
+    void SearchClicked();
     // "O&rdner…": the folder picked becomes the entry "<folder>/*.pdf" and the dialog closes.
     void FolderClicked();
     // "&OK": a text of the form of a PDF file or a mask ending in ".pdf" is appended as typed and the
     // dialog closes; any other gets the message box and the focus goes back to the field.
-    void btnOKClick();
+    void OkClicked();
     // "&Abbrechen", and the close box: the dialog closes; the field keeps its text.
-    void btnCancelClick();
+    void CancelClicked();
 
   private:
     std::string StartFolder() const;

@@ -33,16 +33,16 @@ void InfoDialogLogic::FormKeyDown(HeldModifiers held, ModifierKey pressed) {
     CreditsArmed = ArmsCredits(held, pressed);
 }
 
-void InfoDialogLogic::SecretPanel1DblClick() {
-    if (CreditsArmed) SecretPanel1.setActive(true);
+void InfoDialogLogic::CreditsPanelDoubleClicked() {
+    if (CreditsArmed) creditsPanel.setActive(true);
 }
 
-void InfoDialogLogic::btnOKClick() {
+void InfoDialogLogic::OkClicked() {
     window_.close();
 }
 
 void InfoDialogLogic::FormClose() {
-    SecretPanel1.setActive(false);
+    creditsPanel.setActive(false);
 }
 
 }  // namespace qm

@@ -40,19 +40,19 @@ class CreditsPanel {
 
 class InfoDialogLogic {
   public:
-    InfoDialogLogic(CreditsPanel& secretPanel, Window& window) : SecretPanel1(secretPanel), window_(window) {}
+    InfoDialogLogic(CreditsPanel& secretPanel, Window& window) : creditsPanel(secretPanel), window_(window) {}
 
     // Every key pressed while the dialog is active, before the control with the focus sees it.
     void FormKeyDown(HeldModifiers held, ModifierKey pressed);
     // On the panel itself, not on one of its labels: starts the roll once armed.
-    void SecretPanel1DblClick();
-    void btnOKClick();
+    void CreditsPanelDoubleClicked();
+    void OkClicked();
     // The dialog closes, by "OK" or the close box: the roll stops.
     void FormClose();
     void FormShow() {}
 
   private:
-    CreditsPanel& SecretPanel1;
+    CreditsPanel& creditsPanel;
     Window& window_;
 };
 

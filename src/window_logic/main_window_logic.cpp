@@ -46,10 +46,10 @@ void MainWindowLogic::InitControls() {
     c_.chkNewFolder.setEnabled(c_.chkOutPath.checked());
 }
 
-void MainWindowLogic::WMDropFiles(const std::vector<std::string>& paths) {
+void MainWindowLogic::FilesDropped(const std::vector<std::string>& paths) {
     c_.statusLine.setText("");
     const DroppedEntries dropped = EntriesForDrop(paths);
-    for (const std::string& entry : dropped.entries) AddUnlessListed(c_.ListBox1, c_.statusLine, entry);
+    for (const std::string& entry : dropped.entries) AddUnlessListed(c_.entryList, c_.statusLine, entry);
     if (dropped.refused) c_.statusLine.setText(kDropRefused);
 }
 
@@ -59,43 +59,43 @@ void MainWindowLogic::AddEntryClicked() {
 
 void MainWindowLogic::AddTypedEntry(const std::string& entry) {
     c_.statusLine.setText("");
-    if (!AddUnlessListed(c_.ListBox1, c_.statusLine, entry)) return;
+    if (!AddUnlessListed(c_.entryList, c_.statusLine, entry)) return;
     // Still added: the file or the folder's PDFs may come later.
     if (ExpandEntry(entry, c_.chkSubDirs.checked()).empty()) c_.statusLine.setText(kNotFound + entry);
 }
 
 void MainWindowLogic::DeleteEntryClicked() {
-    const int selected = c_.ListBox1.selected();
+    const int selected = c_.entryList.selected();
     if (selected < 0) return;
-    c_.ListBox1.remove(selected);
-    c_.ListBox1.clearSelection();
+    c_.entryList.remove(selected);
+    c_.entryList.clearSelection();
 }
 
-void MainWindowLogic::ListBox1KeyDown(int key) {
+void MainWindowLogic::EntryListKeyDown(int key) {
     if (key == kVkDelete) DeleteEntryClicked();
 }
 
 void MainWindowLogic::ClearEntriesClicked() {
-    c_.ListBox1.clear();
+    c_.entryList.clear();
 }
 
 void MainWindowLogic::OptionsClicked() {
     actions_.ShowDialog(MainWindowDialog::Options);
 }
 
-void MainWindowLogic::btnShowLogClick() {
+void MainWindowLogic::ShowLogClicked() {
     actions_.ShowLogPanel(true);
 }
 
-void MainWindowLogic::btnHideLogClick() {
+void MainWindowLogic::HideLogClicked() {
     actions_.ShowLogPanel(false);
 }
 
-void MainWindowLogic::Image1Click() {
+void MainWindowLogic::BannerClicked() {
     actions_.ShowDialog(MainWindowDialog::Info);
 }
 
-void MainWindowLogic::btnHelpClick(const std::string& toolFolder) {
+void MainWindowLogic::HelpClicked(const std::string& toolFolder) {
     OpenUrl(toolFolder + std::string(HostProfile().helpFile));
 }
 
@@ -207,7 +207,7 @@ void MainWindowLogic::FormHidden(bool byProgram) {
 }
 
 void MainWindowLogic::RunnerLine(const std::string& st) {
-    c_.Memo1.append(st);
+    c_.logMemo.append(st);
 }
 
 void MainWindowLogic::RunnerEnded() {
@@ -217,7 +217,7 @@ void MainWindowLogic::RunnerEnded() {
 }
 
 void MainWindowLogic::ConsoleCommandEnded() {
-    AppendEndBanner(c_.Memo1);
+    AppendEndBanner(c_.logMemo);
 }
 
 void MainWindowLogic::PollRedirectPipe(bool running, const std::function<std::string()>& read) {
@@ -225,7 +225,7 @@ void MainWindowLogic::PollRedirectPipe(bool running, const std::function<std::st
         c_.pipePollTimer.stop();
         return;
     }
-    c_.Memo1.append(read());
+    c_.logMemo.append(read());
 }
 
 }  // namespace qm

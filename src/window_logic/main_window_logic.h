@@ -29,8 +29,8 @@ inline constexpr char kLogNotSaved[] = "Das Log wurde nicht gespeichert. ";
 
 // The main window's controls that its rules read and change.
 struct MainWindowControls {
-    EditableEntryList& ListBox1;
-    Log& Memo1;
+    EditableEntryList& entryList;
+    Log& logMemo;
     StatusLine& statusLine;
     ConvertButtons& buttons;
     ProgressBar& progress;
@@ -89,20 +89,20 @@ class MainWindowLogic {
     // while its box is checked; "Neuer Ordner für jede Datei" only with "Ausgabe in".
     void InitControls();
 
-    void WMDropFiles(const std::vector<std::string>& paths);
+    void FilesDropped(const std::vector<std::string>& paths);
     void AddEntryClicked();  // "&Hinzufügen"
     // An entry the add-entry dialog accepted: appended unless the list holds it; a warning in the status
     // line when it names no PDF now.
     void AddTypedEntry(const std::string& entry);
     void DeleteEntryClicked();  // "&Löschen": the selected entry
-    void ListBox1KeyDown(int key);
+    void EntryListKeyDown(int key);
     void ClearEntriesClicked();  // "&Alle löschen"
     void OptionsClicked();       // "&Optionen"
-    void btnShowLogClick();
-    void btnHideLogClick();
-    void Image1Click();
+    void ShowLogClicked();
+    void HideLogClicked();
+    void BannerClicked();
     // "&Hilfe": the manual beside the program.
-    void btnHelpClick(const std::string& toolFolder);
+    void HelpClicked(const std::string& toolFolder);
     // Opens a document with the desktop's program; a missing file is passed over in silence, as the
     // shell's failure would be.
     void OpenUrl(const std::string& path);

@@ -14,7 +14,7 @@ int NumberFromStoredText(std::string_view text, int minimum, int maximum) {
     return number >= minimum && number <= maximum ? number : minimum;
 }
 
-void OptionsDialogLogic::btnOKClick() {
+void OptionsDialogLogic::OkClicked() {
     window_.close();
 }
 

@@ -23,7 +23,7 @@ class OptionsDialogLogic {
     explicit OptionsDialogLogic(Window& window) : window_(window) {}
 
     // "OK", and the close box: the dialog closes.
-    void btnOKClick();
+    void OkClicked();
 
   private:
     Window& window_;

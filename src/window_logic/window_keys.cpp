@@ -4,7 +4,7 @@ namespace qm {
 namespace {
 
 // F1 is the help button's key; its underlined letter belongs to another button.
-constexpr std::string_view kHelpButton = "btnHelp";
+constexpr std::string_view kHelpButton = "helpButton";
 
 // A to Z and the Latin-1 capitals in lower case; other letters as they are.
 char32_t Lower(char32_t letter) {

@@ -33,8 +33,8 @@ TEST_F(PressEnd, SummaryNamesTheFileTheConverterFailedOn) {
 
     window.ConvertClicked();
 
-    window.Memo1->flush();
-    QStringList log = window.Memo1->toPlainText().split('\n');
+    window.logMemo->flush();
+    QStringList log = window.logMemo->toPlainText().split('\n');
     while (!log.isEmpty() && log.back().isEmpty()) log.removeLast();
     ASSERT_GE(log.size(), 3);
     EXPECT_EQ(log.mid(log.size() - 3),

@@ -47,9 +47,10 @@ class ProgramWindows : public ::testing::Test {
     }
 
     std::vector<std::string> LogLines() {
-        main.Memo1->flush();
+        main.logMemo->flush();
         std::vector<std::string> lines;
-        for (const QString& line : main.Memo1->toPlainText().split('\n')) lines.push_back(line.toStdString());
+        for (const QString& line : main.logMemo->toPlainText().split('\n'))
+            lines.push_back(line.toStdString());
         return lines;
     }
 

@@ -45,7 +45,7 @@ TEST(FormStorage, FirstStartAndCloseWritesEveryValueOfTheMainWindow) {
     FormStorage store = h.store(MainWindowLayout());
     store.restore();
     EXPECT_EQ(h.form.placementsSet, 0) << "no stored place: the window stays where it was designed";
-    EXPECT_EQ(h.form["ListBox1"].items, std::vector<std::string>{});
+    EXPECT_EQ(h.form["entryList"].items, std::vector<std::string>{});
     EXPECT_FALSE(h.keys->hasKey(kKey)) << "a restore writes nothing";
     store.closeAccepted();
 
@@ -128,9 +128,9 @@ TEST(FormStorage, OptionsDialogKeepsItsPasswordsOutOfTheKey) {
 TEST(FormStorage, ListSavedAgainShorterDeletesTheStaleItems) {
     Harness h(testing::MainWindowForm());
     FormStorage store = h.store(MainWindowLayout());
-    h.form["ListBox1"].items = {"/a.pdf", "/b.pdf", "/c.pdf", "/d.pdf", "/e/*.pdf"};
+    h.form["entryList"].items = {"/a.pdf", "/b.pdf", "/c.pdf", "/d.pdf", "/e/*.pdf"};
     store.save();
-    h.form["ListBox1"].items = {"/x.pdf", "/y/*.pdf"};
+    h.form["entryList"].items = {"/x.pdf", "/y/*.pdf"};
     store.save();
     auto list = h.key()->openSubKey("ListBox1_Items", false);
     EXPECT_EQ(list->valueNames(), (std::vector<std::string>{"Count", "Item0", "Item1"}));
@@ -149,11 +149,11 @@ class ListRestore : public ::testing::TestWithParam<ListCase> {};
 
 TEST_P(ListRestore, RestoresTheStoredEntries) {
     Harness h(testing::MainWindowForm());
-    h.form["ListBox1"].items = {"typed before"};
+    h.form["entryList"].items = {"typed before"};
     auto list = h.keys->key(kKey + "\\ListBox1_Items");
     for (const auto& [name, value] : GetParam().values) list->writeValue(name, value);
     h.store(MainWindowLayout()).restore();
-    EXPECT_EQ(h.form["ListBox1"].items, GetParam().restored);
+    EXPECT_EQ(h.form["entryList"].items, GetParam().restored);
 }
 
 const std::array kListCases = {
@@ -186,9 +186,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, ListRestore, ::testing::ValuesIn(kListCases),
 TEST(FormStorage, MissingListSubKeyLeavesTheListEmpty) {
     Harness h(testing::MainWindowForm());
     h.key()->writeInteger("FormVersion", 0);
-    h.form["ListBox1"].items = {"typed before"};
+    h.form["entryList"].items = {"typed before"};
     h.store(MainWindowLayout()).restore();
-    EXPECT_TRUE(h.form["ListBox1"].items.empty());
+    EXPECT_TRUE(h.form["entryList"].items.empty());
 }
 
 struct TruthCase {

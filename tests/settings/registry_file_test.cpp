@@ -337,15 +337,15 @@ TEST(RegistryFile, ManyValuesInOneKeyReadAndSaveWhole) {
     testing::FakeForm form = testing::MainWindowForm();
     std::vector<std::string> items;
     for (int i = 0; i < 50000; ++i) items.push_back("/home/anna/Berichte/" + std::to_string(i) + ".pdf");
-    form["ListBox1"].items = items;
+    form["entryList"].items = items;
     auto file = std::make_shared<RegistryFile>(path);
     FormStorage(form, file, nullptr, MainWindowLayout(), {}).save();
 
     testing::FakeForm later = testing::MainWindowForm();
     FormStorage store(later, file, nullptr, MainWindowLayout(), {});
     store.restore();
-    EXPECT_EQ(later["ListBox1"].items, items);
-    later["ListBox1"].items.resize(3);
+    EXPECT_EQ(later["entryList"].items, items);
+    later["entryList"].items.resize(3);
     store.save();
     const auto tree = ParseRegistryText(ReadFile(path));
     const RegistryNode* list = tree->findChild("HKEY_CURRENT_USER")

@@ -42,7 +42,7 @@ class FakeForm : public FormAccess {
     void add(const std::string& name) {
         FakeControlState state;
         if (name.rfind("chk", 0) == 0) state.kind = PropertyKind::Truth;
-        if (name.rfind("ListBox", 0) == 0) state.kind = PropertyKind::List;
+        if (name == "entryList") state.kind = PropertyKind::List;
         controls[name] = state;
     }
     FakeControlState& operator[](const std::string& name) { return controls.at(name); }

@@ -28,7 +28,7 @@ void AddControls(QWidget* window, const qm::FormStorageLayout& layout) {
         QWidget* control = nullptr;
         if (name.startsWith("chk")) control = new QCheckBox(name, window);
         if (name.startsWith("edt")) control = new QLineEdit(window);
-        if (name.startsWith("ListBox")) control = new QListWidget(window);
+        if (name == "entryList") control = new QListWidget(window);
         control->setObjectName(name);
     }
 }
@@ -51,7 +51,7 @@ class TestMainWindow : public QWidget {
         AddControls(this, qm::MainWindowLayout());
         zoom = findChild<QCheckBox*>("chkZoom");
         zoomField = findChild<QLineEdit*>("edtZoom");
-        list = findChild<QListWidget*>("ListBox1");
+        list = findChild<QListWidget*>("entryList");
         // The dependent-field rule listens to toggled, which a restore raises just as a click does.
         connect(zoom, &QCheckBox::toggled, this, [this] { zoomField->setEnabled(zoom->isChecked()); });
         zoomField->setEnabled(zoom->isChecked());

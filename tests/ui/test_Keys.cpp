@@ -103,11 +103,11 @@ class KeysTest : public QObject {
         QDesktopServices::unsetUrlHandler("file");
         if (window == 4) return;  // the wait dialog hides by itself once no run waits
 
-        if (window == 3) p.forms.infoDialog.SecretPanel1->setActive(true);
+        if (window == 3) p.forms.infoDialog.creditsPanel->setActive(true);
         QTest::keyClick(focus, Qt::Key_Escape);
         QCOMPARE(shown->isVisible(), !escCloses);
-        if (window == 3) QVERIFY(!p.forms.infoDialog.SecretPanel1->active());  // closed as its close box does
-        QCOMPARE(p.forms.mainWindow.ListBox1->count(), 0);                     // nothing added
+        if (window == 3) QVERIFY(!p.forms.infoDialog.creditsPanel->active());  // closed as its close box does
+        QCOMPARE(p.forms.mainWindow.entryList->count(), 0);                    // nothing added
         QCOMPARE(p.forms.addEntryDialog.edtFilename->text(), QString("x.pdf"));
         QVERIFY(p.dialogs.requests().empty());
     }

@@ -127,7 +127,7 @@ void SelectFilesTest::window() {
     // Focus order: field, OK, Cancel, Search, Folder, and round again.
     showAndWait();
     QTRY_COMPARE(QApplication::focusWidget(), d.edtFilename);
-    const QStringList order = {"btnOK", "btnCancel", "Button1", "folderButton", "edtFilename"};
+    const QStringList order = {"btnOK", "btnCancel", "searchButton", "folderButton", "edtFilename"};
     for (const QString& next : order) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QTRY_COMPARE(QApplication::focusWidget()->objectName(), next);
@@ -252,7 +252,7 @@ void SelectFilesTest::pickedFilesBecomeEntries() {
     prepared.answerChoose(QStringLiteral("/daten/a.pdf\n/daten/b.pdf"));
     showAndWait();
     dialog_->edtFilename->setText(QString());
-    QTest::mouseClick(dialog_->Button1, Qt::LeftButton);
+    QTest::mouseClick(dialog_->searchButton, Qt::LeftButton);
 
     QCOMPARE(prepared.requests().size(), std::size_t{1});
     const DialogRequest& asked = prepared.requests().front();
@@ -282,7 +282,7 @@ void SelectFilesTest::cancelledPickKeepsText() {
     prepared.answerCancel();
     showAndWait();
     dialog_->edtFilename->setText(QStringLiteral("vorher.pdf"));
-    QTest::mouseClick(dialog_->Button1, Qt::LeftButton);
+    QTest::mouseClick(dialog_->searchButton, Qt::LeftButton);
     QCOMPARE(prepared.requests().size(), std::size_t{1});
     QCOMPARE(dialog_->edtFilename->text(), QStringLiteral("vorher.pdf"));
     QTRY_COMPARE(QApplication::focusWidget(), dialog_->btnOK);
@@ -323,7 +323,7 @@ void SelectFilesTest::pickerListsPdfsAndTakesSeveral() {
         if (picker->isVisible()) picker->reject();
     });
     poll.start(10);
-    QTest::mouseClick(dialog_->Button1, Qt::LeftButton);
+    QTest::mouseClick(dialog_->searchButton, Qt::LeftButton);
 
     QVERIFY(ownPicker);
     QCOMPARE(startedIn, QDir(folder.path()).absolutePath());

@@ -98,8 +98,8 @@ void InfoTest::showAndWait() {
 // A free spot of the panel, beside the labels.
 void InfoTest::doubleClickPanel() {
     const QPoint spot(10, 60);
-    QVERIFY(dialog_->SecretPanel1->childAt(spot) == nullptr);
-    QTest::mouseDClick(dialog_->SecretPanel1, Qt::LeftButton, Qt::NoModifier, spot);
+    QVERIFY(dialog_->creditsPanel->childAt(spot) == nullptr);
+    QTest::mouseDClick(dialog_->creditsPanel, Qt::LeftButton, Qt::NoModifier, spot);
 }
 
 void InfoTest::layout_data() {
@@ -136,9 +136,9 @@ void InfoTest::window() {
     QCOMPARE(d.size(), QSize(416, 290));
     QCOMPARE(d.minimumSize(), d.maximumSize());
     QCOMPARE(d.palette().color(QPalette::Window), QColor(60, 87, 134));
-    QCOMPARE(d.SecretPanel1->palette().color(QPalette::Window), QColor(225, 229, 237));
-    QCOMPARE(d.SecretPanel1->interval(), 30);
-    QVERIFY(d.SecretPanel1->cycled());
+    QCOMPARE(d.creditsPanel->palette().color(QPalette::Window), QColor(225, 229, 237));
+    QCOMPARE(d.creditsPanel->interval(), 30);
+    QVERIFY(d.creditsPanel->cycled());
     QVERIFY(d.btnOK->isDefault());
 
     // Enter presses OK.
@@ -149,9 +149,9 @@ void InfoTest::window() {
 
 // The artwork is linked into the program, in the sizes the layout was drawn for.
 void InfoTest::pictures() {
-    QCOMPARE(dialog_->findChild<QLabel*>("Image1")->pixmap().size(), QSize(49, 217));
-    QCOMPARE(dialog_->findChild<QLabel*>("Image2")->pixmap().size(), QSize(39, 15));
-    QCOMPARE(dialog_->SecretPanel1->glyph().size(), QSize(100, 69));
+    QCOMPARE(dialog_->findChild<QLabel*>("uprightPicture")->pixmap().size(), QSize(49, 217));
+    QCOMPARE(dialog_->findChild<QLabel*>("badgePicture")->pixmap().size(), QSize(39, 15));
+    QCOMPARE(dialog_->creditsPanel->glyph().size(), QSize(100, 69));
     const QList<QSize> iconSizes = dialog_->windowIcon().availableSizes();
     QVERIFY(iconSizes.contains(QSize(16, 16)));
     QVERIFY(iconSizes.contains(QSize(32, 32)));
@@ -159,20 +159,20 @@ void InfoTest::pictures() {
 
 void InfoTest::texts() {
     auto label = [this](const char* name) { return dialog_->findChild<qm::ShadowLabel*>(name); };
-    QCOMPARE(label("RxLabel1")->text(), QStringLiteral("Quillmere 0.1"));
-    QCOMPARE(label("RxLabel6")->text(), QStringLiteral("www.kestrova.example"));
-    QVERIFY(label("RxLabel4")->text().contains(QStringLiteral("Qt 6")));
-    const QStringList credits = label("RxLabel5")->text().split('\n');
+    QCOMPARE(label("nameLabel")->text(), QStringLiteral("Quillmere 0.1"));
+    QCOMPARE(label("addressLabel")->text(), QStringLiteral("www.kestrova.example"));
+    QVERIFY(label("writtenWithLabel")->text().contains(QStringLiteral("Qt 6")));
+    const QStringList credits = label("componentsLabel")->text().split('\n');
     QCOMPARE(credits.size(), 7);
     QCOMPARE(credits[0], QStringLiteral("Zusätzliche Komponenten:"));
     QCOMPARE(credits[4], QStringLiteral("für das vorzügliche Tool."));
     QCOMPARE(credits[6], QStringLiteral("(www.xpdfreader.com)"));
     // Every label stays inside the panel.
-    for (const char* name : {"RxLabel1", "RxLabel6", "RxLabel4", "RxLabel5"}) {
-        QVERIFY2(dialog_->SecretPanel1->contentsRect().contains(label(name)->geometry()), name);
+    for (const char* name : {"nameLabel", "addressLabel", "writtenWithLabel", "componentsLabel"}) {
+        QVERIFY2(dialog_->creditsPanel->contentsRect().contains(label(name)->geometry()), name);
     }
 
-    const QStringList roll = dialog_->SecretPanel1->lines();
+    const QStringList roll = dialog_->creditsPanel->lines();
     QCOMPARE(roll.size(), 12);
     QCOMPARE(roll[2], QStringLiteral("Thanks to:"));
     QCOMPARE(roll[10], QStringLiteral("an last but not least:"));
@@ -182,7 +182,7 @@ void InfoTest::texts() {
 void InfoTest::noStartWithoutKeys() {
     showAndWait();
     doubleClickPanel();
-    QVERIFY(!dialog_->SecretPanel1->active());
+    QVERIFY(!dialog_->creditsPanel->active());
 }
 
 void InfoTest::keysBeforeDoubleClick_data() {
@@ -226,28 +226,29 @@ void InfoTest::keysBeforeDoubleClick() {
     }
     QVERIFY(dialog_->isVisible());
     doubleClickPanel();
-    QCOMPARE(dialog_->SecretPanel1->active(), starts);
+    QCOMPARE(dialog_->creditsPanel->active(), starts);
 }
 
 void InfoTest::doubleClickOnLabelStartsNothing() {
     CreditsArmed = true;
     showAndWait();
     for (qm::ShadowLabel* label :
-         {dialog_->RxLabel1, dialog_->RxLabel4, dialog_->RxLabel5, dialog_->RxLabel6}) {
+         {dialog_->nameLabel, dialog_->writtenWithLabel, dialog_->componentsLabel, dialog_->addressLabel}) {
         QTest::mouseDClick(label, Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
-        QVERIFY2(!dialog_->SecretPanel1->active(), qPrintable(label->objectName()));
+        QVERIFY2(!dialog_->creditsPanel->active(), qPrintable(label->objectName()));
     }
     doubleClickPanel();
-    QVERIFY(dialog_->SecretPanel1->active());
+    QVERIFY(dialog_->creditsPanel->active());
 }
 
 void InfoTest::runningRollHidesLabels() {
     CreditsArmed = true;
     showAndWait();
-    QSignalSpy steps(dialog_->SecretPanel1, &qm::SecretPanel::scrolled);
+    QSignalSpy steps(dialog_->creditsPanel, &qm::SecretPanel::scrolled);
     doubleClickPanel();
-    QVERIFY(dialog_->SecretPanel1->active());
-    for (QWidget* label : {dialog_->RxLabel1, dialog_->RxLabel4, dialog_->RxLabel5, dialog_->RxLabel6}) {
+    QVERIFY(dialog_->creditsPanel->active());
+    for (QWidget* label :
+         {dialog_->nameLabel, dialog_->writtenWithLabel, dialog_->componentsLabel, dialog_->addressLabel}) {
         QVERIFY(!label->isVisible());
     }
     // It rises from the bottom edge, one pixel a step.
@@ -256,7 +257,7 @@ void InfoTest::runningRollHidesLabels() {
     QCOMPARE(steps.at(1).at(0).toInt(), 2);
     // A second double-click while it runs changes nothing.
     doubleClickPanel();
-    QVERIFY(dialog_->SecretPanel1->active());
+    QVERIFY(dialog_->creditsPanel->active());
 }
 
 void InfoTest::closingStopsRoll_data() {
@@ -269,24 +270,24 @@ void InfoTest::closingStopsRoll() {
     QFETCH(bool, closeBox);
     CreditsArmed = true;
     showAndWait();
-    dialog_->RxLabel4->hide();  // hidden before the roll, hidden after it
+    dialog_->writtenWithLabel->hide();  // hidden before the roll, hidden after it
     doubleClickPanel();
-    QVERIFY(dialog_->SecretPanel1->active());
+    QVERIFY(dialog_->creditsPanel->active());
     if (closeBox) {
         QVERIFY(dialog_->close());
     } else {
         QTest::mouseClick(dialog_->btnOK, Qt::LeftButton);
     }
     QVERIFY(!dialog_->isVisible());
-    QVERIFY(!dialog_->SecretPanel1->active());
-    QCOMPARE(dialog_->SecretPanel1->scrollOffset(), 0);
+    QVERIFY(!dialog_->creditsPanel->active());
+    QCOMPARE(dialog_->creditsPanel->scrollOffset(), 0);
 
     showAndWait();
-    QVERIFY(!dialog_->SecretPanel1->active());
-    QVERIFY(dialog_->RxLabel1->isVisible());
-    QVERIFY(dialog_->RxLabel5->isVisible());
-    QVERIFY(dialog_->RxLabel6->isVisible());
-    QVERIFY(!dialog_->RxLabel4->isVisible());
+    QVERIFY(!dialog_->creditsPanel->active());
+    QVERIFY(dialog_->nameLabel->isVisible());
+    QVERIFY(dialog_->componentsLabel->isVisible());
+    QVERIFY(dialog_->addressLabel->isVisible());
+    QVERIFY(!dialog_->writtenWithLabel->isVisible());
 }
 
 // Armed, then closed with the mouse: a later showing starts the roll without any key.
@@ -302,13 +303,13 @@ void InfoTest::armedOutlivesClosing() {
 
     showAndWait();
     doubleClickPanel();
-    QVERIFY(dialog_->SecretPanel1->active());
+    QVERIFY(dialog_->creditsPanel->active());
 }
 
 void InfoTest::rollStartsAgainFromBottom() {
     CreditsArmed = true;
     showAndWait();
-    qm::SecretPanel* panel = dialog_->SecretPanel1;
+    qm::SecretPanel* panel = dialog_->creditsPanel;
     panel->setInterval(1);  // the steps themselves are what is checked, not their pace
     std::vector<int> offsets;
     connect(panel, &qm::SecretPanel::scrolled, this, [&offsets](int offset) { offsets.push_back(offset); });

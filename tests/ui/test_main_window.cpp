@@ -19,6 +19,7 @@
 #include "conversion/profile.h"
 #include "layout_support.h"
 #include "settings/memory_key_store.h"
+#include "settings/registry_file.h"
 #include "settings/secret_store.h"
 #include "ui/Forms.h"
 #include "ui/QtUiThread.h"
@@ -78,8 +79,8 @@ QStringList Items(const QListWidget* list) {
 }
 
 QStringList LogLines(const MainWindow& w) {
-    w.Memo1->flush();
-    return w.Memo1->toPlainText().split('\n');
+    w.logMemo->flush();
+    return w.logMemo->toPlainText().split('\n');
 }
 
 }  // namespace
@@ -126,10 +127,10 @@ class TestMainWindow : public QObject {
         QDesktopServices::setUrlHandler("file", &opened, "open");
         Program p;
         p.main->ToolFolder = (tools.path() + "/").toStdString();
-        p.main->btnHelp->click();
+        p.main->helpButton->click();
         QVERIFY(opened.urls.isEmpty());
         QFile(tools.filePath("Quillmere.html")).open(QIODevice::WriteOnly);
-        p.main->btnHelp->click();
+        p.main->helpButton->click();
         QCOMPARE(opened.urls, QList<QUrl>{QUrl::fromLocalFile(tools.filePath("Quillmere.html"))});
         QVERIFY(p.dialogs.requests().empty());
         QDesktopServices::unsetUrlHandler("file");
@@ -174,7 +175,7 @@ class TestMainWindow : public QObject {
         QVERIFY(QTest::qWaitForWindowActive(&w));
         // After the show, whose restore fills the list from the settings.
         for (const QString& entry : entries) w.AppendEntry(entry);
-        w.ListBox1->setCurrentRow(w.ListBox1->count() - 1);
+        w.entryList->setCurrentRow(w.entryList->count() - 1);
 
         QTest::keyClick(&w, Qt::Key(key), Qt::AltModifier);
         QStringList seen;
@@ -186,7 +187,7 @@ class TestMainWindow : public QObject {
         }
         for (const QUrl& url : opened.urls) seen << "Hilfe: " + url.fileName();
         for (const qm::DialogRequest& box : p.dialogs.requests()) seen << "Meldung: " + box.text;
-        seen << "Liste: " + Items(w.ListBox1).join(", ");
+        seen << "Liste: " + Items(w.entryList).join(", ");
         if (!w.statusLine->text().isEmpty()) seen << "Status: " + w.statusLine->text();
         QDesktopServices::unsetUrlHandler("file");
         QCOMPARE(seen, effects);
@@ -230,12 +231,12 @@ class TestMainWindow : public QObject {
         QVERIFY(p.main->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
         QVERIFY(p.main->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
         QCOMPARE(p.main->pos(), QPoint(270, 209));
-        QCOMPARE(p.main->pnlSettings->palette().color(QPalette::Window), QColor(225, 229, 237));
-        QCOMPARE(p.main->Panel2->palette().color(QPalette::Window), QColor(60, 87, 134));
+        QCOMPARE(p.main->settingsPanel->palette().color(QPalette::Window), QColor(225, 229, 237));
+        QCOMPARE(p.main->bannerPanel->palette().color(QPalette::Window), QColor(60, 87, 134));
         QCOMPARE(p.main->convertButton->captionColor(), QColor(Qt::red));
         p.main->AppendEntry("a");
         p.main->AppendEntry("b");
-        QCOMPARE(p.main->ListBox1->visualItemRect(p.main->ListBox1->item(1)).height(), 13);
+        QCOMPARE(p.main->entryList->visualItemRect(p.main->entryList->item(1)).height(), 13);
     }
 
     void focusOrderRunsThroughTheSettingsThenListThenLog() {
@@ -249,7 +250,7 @@ class TestMainWindow : public QObject {
             w.edtStart,    w.edtEnd,      w.chkComplex, w.chkFrames,    w.chkImages,  w.chkHidden,
             w.chkPdfLinks, w.chkMerge,    w.chkZoom,    w.edtZoom,      w.chkEnc,     w.edtEnc,
             w.chkXML,      w.edtOutDir,   w.chkSubDirs, w.chkNewFolder, w.chkOutPath, w.chkGSDevice,
-            w.edtGSDevice, w.chkSelected, w.ListBox1,   w.Memo1};
+            w.edtGSDevice, w.chkSelected, w.entryList,  w.logMemo};
         for (int i = 1; i < expected.size(); ++i) {
             QWidget* next = expected[i - 1]->nextInFocusChain();
             // Children of a control (a field's browse button) take no focus of their own.
@@ -314,28 +315,28 @@ class TestMainWindow : public QObject {
         const auto bottomGap = [&w](QWidget* control) {
             return w.height() - control->mapTo(&w, QPoint(0, control->height())).y();
         };
-        QList<QWidget*> right = {w.convertButton, w.addEntryButton, w.btnShowLog,      w.btnHelp,
-                                 w.optionsButton, w.btnHideLog,     w.openOutputButton};
+        QList<QWidget*> right = {w.convertButton, w.addEntryButton, w.showLogButton,   w.helpButton,
+                                 w.optionsButton, w.hideLogButton,  w.openOutputButton};
         QList<int> gaps;
         for (QWidget* control : right) gaps << rightGap(control);
-        const int settingsGap = bottomGap(w.chkXML), listHeight = w.ListBox1->height();
-        const int memoHeight = w.Memo1->height(), memoWidth = w.Memo1->width();
+        const int settingsGap = bottomGap(w.chkXML), listHeight = w.entryList->height();
+        const int memoHeight = w.logMemo->height(), memoWidth = w.logMemo->width();
 
         // Within the test screen's 800 by 800.
         w.resize(780, 700);
-        QTRY_COMPARE(w.ListBox1->height(), listHeight + 240);
+        QTRY_COMPARE(w.entryList->height(), listHeight + 240);
         for (int i = 0; i < right.size(); ++i) QCOMPARE(rightGap(right[i]), gaps[i]);
         QCOMPARE(bottomGap(w.chkXML), settingsGap);
         QCOMPARE(bottomGap(w.statusLine), 0);
         QCOMPARE(rightGap(w.statusLine), 0);
-        QCOMPARE(w.ListBox1->width(), 557 + 118);
+        QCOMPARE(w.entryList->width(), 557 + 118);
         // The log in front takes half the extra height; hidden again, the list has it all.
-        w.btnShowLog->click();
-        QCOMPARE(w.Memo1->height(), memoHeight + 120);
-        QCOMPARE(w.Memo1->width(), memoWidth + 118);
-        QCOMPARE(w.ListBox1->height(), listHeight + 120);
-        w.btnHideLog->click();
-        QCOMPARE(w.ListBox1->height(), listHeight + 240);
+        w.showLogButton->click();
+        QCOMPARE(w.logMemo->height(), memoHeight + 120);
+        QCOMPARE(w.logMemo->width(), memoWidth + 118);
+        QCOMPARE(w.entryList->height(), listHeight + 120);
+        w.hideLogButton->click();
+        QCOMPARE(w.entryList->height(), listHeight + 240);
         // Never smaller than designed.
         w.resize(500, 300);
         QTRY_COMPARE(w.size(), QSize(662, 460));
@@ -355,7 +356,7 @@ class TestMainWindow : public QObject {
         second.main->show();
         QVERIFY(QTest::qWaitForWindowExposed(second.main));
         QCOMPARE(second.main->size(), QSize(780, 700));
-        QCOMPARE(second.main->ListBox1->height(), listHeight + 240);
+        QCOMPARE(second.main->entryList->height(), listHeight + 240);
     }
 
     // A placement kept by a version before the window could grow restores at the designed size; a
@@ -371,10 +372,10 @@ class TestMainWindow : public QObject {
         p.main->show();
         QVERIFY(QTest::qWaitForWindowExposed(p.main));
         QTRY_VERIFY(p.main->isMaximized());
-        QTRY_VERIFY(p.main->ListBox1->width() > 557);
+        QTRY_VERIFY(p.main->entryList->width() > 557);
         p.main->showNormal();
         QTRY_COMPARE(p.main->size(), QSize(662, 460));
-        QCOMPARE(p.main->ListBox1->width(), 557);
+        QCOMPARE(p.main->entryList->width(), 557);
     }
 
     // Long entries are not cut: the list scrolls sideways.
@@ -383,16 +384,17 @@ class TestMainWindow : public QObject {
         p.main->show();
         QVERIFY(QTest::qWaitForWindowExposed(p.main));
         p.main->AppendEntry("/kurz.pdf");
-        QTRY_COMPARE(p.main->ListBox1->horizontalScrollBar()->maximum(), 0);
+        QTRY_COMPARE(p.main->entryList->horizontalScrollBar()->maximum(), 0);
         const QString longEntry = "/" + QString(20, 'a') + "/" + QString(150, 'b') + "/Ende.pdf";
         p.main->AppendEntry(longEntry);
         p.main->AppendEntry("/kurz2.pdf");
-        QTRY_VERIFY(p.main->ListBox1->horizontalScrollBar()->maximum() > 0);
-        p.main->ListBox1->horizontalScrollBar()->setValue(p.main->ListBox1->horizontalScrollBar()->maximum());
-        const QRect last = p.main->ListBox1->visualItemRect(p.main->ListBox1->item(1));
-        const int textWidth = p.main->ListBox1->fontMetrics().horizontalAdvance(longEntry);
+        QTRY_VERIFY(p.main->entryList->horizontalScrollBar()->maximum() > 0);
+        p.main->entryList->horizontalScrollBar()->setValue(
+            p.main->entryList->horizontalScrollBar()->maximum());
+        const QRect last = p.main->entryList->visualItemRect(p.main->entryList->item(1));
+        const int textWidth = p.main->entryList->fontMetrics().horizontalAdvance(longEntry);
         QVERIFY2(last.width() >= textWidth, qPrintable(QString("%1 < %2").arg(last.width()).arg(textWidth)));
-        QVERIFY(last.right() <= p.main->ListBox1->viewport()->width() + 2);
+        QVERIFY(last.right() <= p.main->entryList->viewport()->width() + 2);
     }
 
     // The log's context menu, opened with the mouse: "Log speichern…" writes a UTF-8 file where the
@@ -402,7 +404,7 @@ class TestMainWindow : public QObject {
         MainWindow& w = *p.main;
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        w.btnShowLog->click();
+        w.showLogButton->click();
         w.AppendLog("Datei 1 von 1: Bericht ä.pdf");
         w.AppendLog("Fertig");
         QTemporaryDir folder;
@@ -421,7 +423,7 @@ class TestMainWindow : public QObject {
                 QCOMPARE(menu->activeAction()->text(), caption);
                 QTest::keyClick(menu, Qt::Key_Return);
             });
-            const QPoint at = w.Memo1->viewport()->mapTo(&w, QPoint(20, 20));
+            const QPoint at = w.logMemo->viewport()->mapTo(&w, QPoint(20, 20));
             QTest::mousePress(w.windowHandle(), Qt::RightButton, {}, at);
             QTest::mouseRelease(w.windowHandle(), Qt::RightButton, {}, at);
         };
@@ -436,20 +438,57 @@ class TestMainWindow : public QObject {
         QCOMPARE(w.statusLine->text(), "Log gespeichert: " + file);
 
         choose("Log leeren");
-        QTRY_COMPARE(w.Memo1->toPlainText(), QString());
+        QTRY_COMPARE(w.logMemo->toPlainText(), QString());
         w.AppendLog("danach");
-        QTRY_COMPARE(w.Memo1->toPlainText(), QString("danach"));
+        QTRY_COMPARE(w.logMemo->toPlainText(), QString("danach"));
+    }
+
+    // A settings file the version before the controls' renaming wrote, under their earlier names: every
+    // control restores from it, and the next save keeps its names.
+    void aSettingsFileOfTheVersionBeforeTheRenamingRestoresEveryControl() {
+        qm::PreparedDialogs dialogs;
+        QtUiThread ui;
+        QTemporaryDir folder;
+        const QString file = folder.filePath("Quillmere.reg");
+        QVERIFY(QFile::copy(QM_SOURCE_DIR "/tests/settings/before_rename/Quillmere.reg", file));
+        QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+        auto keys = std::make_shared<qm::RegistryFile>(file.toStdString());
+        {
+            Forms forms(ui, keys, std::make_shared<qm::MemorySecretStore>());
+            MainWindow& w = forms.mainWindow;
+            w.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&w));
+            QCOMPARE(Items(w.entryList), (QStringList{"/home/anna/Berichte/*.pdf",
+                                                      QString::fromUtf8("/home/anna/Jahresbericht ä.pdf")}));
+            for (QCheckBox* box : {w.chkZoom, w.chkXML, w.chkOutPath, w.chkNewFolder, w.chkSubDirs})
+                QVERIFY2(box->isChecked(), qPrintable(box->objectName()));
+            for (QCheckBox* box : {w.chkComplex, w.chkEnc, w.chkFrames, w.chkHidden, w.chkImages, w.chkMerge,
+                                   w.chkPdfLinks, w.chkGSDevice, w.chkSelected})
+                QVERIFY2(!box->isChecked(), qPrintable(box->objectName()));
+            QCOMPARE(w.edtZoom->text(), QString("1.5"));
+            QCOMPARE(w.edtStart->text(), QString("2"));
+            QCOMPARE(w.edtEnd->text(), QString("9"));
+            QCOMPARE(w.edtOutDir->text(), QString("/tmp/ausgabe"));
+            QCOMPARE(w.pos(), QPoint(270, 209));
+            w.close();
+        }
+        auto batch = keys->begin();
+        auto key = batch->openKey("Software\\Kestrova\\Quillmere", false);
+        QVERIFY(key);
+        QCOMPARE(key->subKeyNames(), std::vector<std::string>{"ListBox1_Items"});
+        QCOMPARE(key->openSubKey("ListBox1_Items", false)->readText("Item1"),
+                 std::optional<std::string>("/home/anna/Jahresbericht ä.pdf"));
     }
 
     void logLinesGoThroughTheBatchingLog() {
         Program p;
         p.main->show();
-        p.main->btnShowLog->click();
+        p.main->showLogButton->click();
         p.main->AppendLog("eins");
         p.main->AppendLog("zwei");
         // Gathered first: the document takes them together, a moment later.
-        QCOMPARE(p.main->Memo1->toPlainText(), QString());
-        QTRY_COMPARE(p.main->Memo1->toPlainText(), QString("eins\nzwei"));
+        QCOMPARE(p.main->logMemo->toPlainText(), QString());
+        QTRY_COMPARE(p.main->logMemo->toPlainText(), QString("eins\nzwei"));
     }
 
     void failingSaveAtCloseIsReportedAndTheWindowStillCloses() {
@@ -468,14 +507,14 @@ class TestMainWindow : public QObject {
         Program p;
         MainWindow& w = *p.main;
         for (const char* e : {"a", "b", "c", "d", "e"}) w.AppendEntry(e);
-        w.ListBox1->setCurrentRow(2);
-        QTest::keyClick(w.ListBox1, Qt::Key_Delete, Qt::ShiftModifier);
-        QCOMPARE(Items(w.ListBox1), (QStringList{"a", "b", "d", "e"}));
-        QCOMPARE(w.ListBox1->selectedItems().size(), 0);
-        QTest::keyClick(w.ListBox1, Qt::Key_Delete);
-        QCOMPARE(w.ListBox1->count(), 4);
+        w.entryList->setCurrentRow(2);
+        QTest::keyClick(w.entryList, Qt::Key_Delete, Qt::ShiftModifier);
+        QCOMPARE(Items(w.entryList), (QStringList{"a", "b", "d", "e"}));
+        QCOMPARE(w.entryList->selectedItems().size(), 0);
+        QTest::keyClick(w.entryList, Qt::Key_Delete);
+        QCOMPARE(w.entryList->count(), 4);
         w.clearEntriesButton->click();
-        QCOMPARE(w.ListBox1->count(), 0);
+        QCOMPARE(w.entryList->count(), 0);
     }
 
     void drops_data() {
@@ -515,8 +554,8 @@ class TestMainWindow : public QObject {
         QVERIFY(QTest::qWaitForWindowExposed(p.main));
         p.main->statusLine->setText("left over");
         // Over the list, which passes the drop to the window.
-        qm::testing::DropFiles(p.main->ListBox1, paths);
-        QCOMPARE(Items(p.main->ListBox1), expected);
+        qm::testing::DropFiles(p.main->entryList, paths);
+        QCOMPARE(Items(p.main->entryList), expected);
         QCOMPARE(p.main->statusLine->text(), status.replace('@', dir.path() + '/'));
     }
 
@@ -548,7 +587,7 @@ class TestMainWindow : public QObject {
         p.main->edtOutDir->setText("/vorher/");
         QVERIFY(qm::testing::DropFiles(p.main->edtOutDir, {dir.filePath("a.pdf")}));
         QCOMPARE(p.main->edtOutDir->text(), outPath ? dir.path() + "/" : QString("/vorher/"));
-        QCOMPARE(Items(p.main->ListBox1), outPath ? QStringList{} : QStringList{dir.filePath("a.pdf")});
+        QCOMPARE(Items(p.main->entryList), outPath ? QStringList{} : QStringList{dir.filePath("a.pdf")});
     }
 
     // Tab through the whole work area, as a keyboard user goes; greyed controls are passed over, and the
@@ -561,32 +600,32 @@ class TestMainWindow : public QObject {
         w.chkZoom->setChecked(true);
         w.chkGSDevice->setChecked(true);
         w.AppendLog("Zeile");
-        w.Memo1->flush();
-        const QString logText = w.Memo1->toPlainText();
+        w.logMemo->flush();
+        const QString logText = w.logMemo->toPlainText();
         const QList<QWidget*> expected = {w.edtStart,    w.edtEnd,     w.chkComplex,  w.chkFrames,
                                           w.chkImages,   w.chkHidden,  w.chkPdfLinks, w.chkMerge,
                                           w.chkZoom,     w.edtZoom,    w.chkEnc,      w.chkXML,
                                           w.chkSubDirs,  w.chkOutPath, w.chkGSDevice, w.edtGSDevice,
-                                          w.chkSelected, w.ListBox1,   w.Memo1};
+                                          w.chkSelected, w.entryList,  w.logMemo};
         w.edtStart->setFocus();
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.edtStart));
         for (int i = 1; i < expected.size(); ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             QCOMPARE(QApplication::focusWidget()->objectName(), expected[i]->objectName());
         }
-        QTest::keyClick(w.Memo1, Qt::Key_Tab);
-        QVERIFY(QApplication::focusWidget() != w.Memo1);
-        QCOMPARE(w.Memo1->toPlainText(), logText);
-        w.Memo1->setFocus();
-        QTest::keyClick(w.Memo1, Qt::Key_Backtab, Qt::ShiftModifier);
-        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.ListBox1));
-        QCOMPARE(w.Memo1->toPlainText(), logText);
+        QTest::keyClick(w.logMemo, Qt::Key_Tab);
+        QVERIFY(QApplication::focusWidget() != w.logMemo);
+        QCOMPARE(w.logMemo->toPlainText(), logText);
+        w.logMemo->setFocus();
+        QTest::keyClick(w.logMemo, Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.entryList));
+        QCOMPARE(w.logMemo->toPlainText(), logText);
     }
 
     void logMenuSpeaksGerman() {
         LoadQtTranslations();
         Program p;
-        std::unique_ptr<QMenu> menu(p.main->Memo1->createStandardContextMenu());
+        std::unique_ptr<QMenu> menu(p.main->logMemo->createStandardContextMenu());
         QStringList texts;
         for (const QAction* action : menu->actions()) texts << action->text().remove('&').section('\t', 0, 0);
         QVERIFY2(texts.contains(QString::fromUtf8("Alles auswählen")), qPrintable(texts.join(" | ")));
@@ -624,10 +663,10 @@ class TestMainWindow : public QObject {
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         auto at = [&w](QWidget* control) { return w.childAt(control->mapTo(&w, control->rect().center())); };
         QCOMPARE(at(w.chkComplex), static_cast<QWidget*>(w.chkComplex));
-        w.btnShowLog->click();
+        w.showLogButton->click();
         QCOMPARE(at(w.progress), static_cast<QWidget*>(w.progress));
         QVERIFY(at(w.chkComplex) != w.chkComplex);
-        w.btnHideLog->click();
+        w.hideLogButton->click();
         QCOMPARE(at(w.chkComplex), static_cast<QWidget*>(w.chkComplex));
     }
 
@@ -642,7 +681,7 @@ class TestMainWindow : public QObject {
         QVERIFY(p.main->isEnabled());
         p.main->optionsButton->click();
         QVERIFY(p.options->isVisible());
-        p.main->Image1Click();
+        p.main->BannerClicked();
         QVERIFY(p.info->isVisible());
     }
 
@@ -661,7 +700,7 @@ class TestMainWindow : public QObject {
         Program p;
         p.main->ToolFolder = (tools.path() + "/").toStdString();
         p.main->show();
-        p.main->btnShowLog->click();
+        p.main->showLogButton->click();
         QVERIFY(p.main->openOutputButton->isHidden());
         p.main->AppendEntry(pdf);
         p.main->convertButton->click();
@@ -691,10 +730,10 @@ class TestMainWindow : public QObject {
         add(present);
         QCOMPARE(p.main->statusLine->text(), QString());
         add(present);
-        QCOMPARE(Items(p.main->ListBox1), QStringList{present});
+        QCOMPARE(Items(p.main->entryList), QStringList{present});
         QCOMPARE(p.main->statusLine->text(), "Schon in der Liste: " + present);
         add(missing);
-        QCOMPARE(Items(p.main->ListBox1), (QStringList{present, missing}));
+        QCOMPARE(Items(p.main->entryList), (QStringList{present, missing}));
         QCOMPARE(p.main->statusLine->text(), "Nicht gefunden: " + missing);
     }
 
@@ -716,8 +755,9 @@ class TestMainWindow : public QObject {
             QTest::mouseClick(w.windowHandle(), Qt::LeftButton, {}, on->mapTo(&w, point));
             return p.info->isVisible();
         };
-        QVERIFY(opensInfo(w.Image1, {5, 5}));
-        QVERIFY(opensInfo(w.Image1, {w.Image1->width() - 5, w.Image1->height() - 2}));  // beyond the picture
+        QVERIFY(opensInfo(w.bannerPicture, {5, 5}));
+        QVERIFY(opensInfo(w.bannerPicture, {w.bannerPicture->width() - 5,
+                                            w.bannerPicture->height() - 2}));  // beyond the picture
         QVERIFY(opensInfo(overlay, clear));
         QVERIFY(!opensInfo(overlay, shown));
         QVERIFY(

@@ -31,7 +31,7 @@ class TestFrmTerminate : public QObject {
     void looksAsLaidOut() {
         QCOMPARE(dialog->objectName(), QString("waitWindow"));
         QCOMPARE(dialog->windowTitle(), QString("Bitte warten..."));
-        auto* label = dialog->findChild<QLabel*>("Label1");
+        auto* label = dialog->findChild<QLabel*>("waitLabel");
         QVERIFY(label);
         QCOMPARE(label->text(), QString("Beende laufende Prozesse. Das kann einige Zeit dauern...."));
         QVERIFY(label->font().bold());

@@ -832,7 +832,7 @@ void WidgetsTest::shadowLabelShadow() {
 void WidgetsTest::rollStartsAndStops() {
     QWidget window;
     auto* panel = new SecretPanel(&window);
-    panel->setObjectName(QStringLiteral("SecretPanel1"));
+    panel->setObjectName(QStringLiteral("creditsPanel"));
     panel->setGeometry(0, 0, 343, 226);
     panel->setBackgroundColor(LightGreyBlue());
     auto* version = new ShadowLabel(QStringLiteral("Quillmere 0.1"), panel);

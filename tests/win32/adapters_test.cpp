@@ -33,7 +33,7 @@ TEST(Win32Adapters, FolderFieldKeepsUtf8TextAndGreysAsAWhole) {
 
 TEST(Win32Adapters, ListBoxEntriesReadAndEditByPosition) {
     const auto built = BuildWindow(FormId::mainWindow);
-    ListBoxEntries list(built->control("ListBox1"));
+    ListBoxEntries list(built->control("entryList"));
     list.add("eins.pdf");
     list.add("Äpfel.pdf");
     EXPECT_EQ(list.count(), 2);
@@ -49,7 +49,7 @@ TEST(Win32Adapters, ListBoxEntriesReadAndEditByPosition) {
 TEST(Win32Adapters, MemoLogShowsItsLinesTogetherInOrder) {
     Win32UiThread ui;
     const auto built = BuildWindow(FormId::mainWindow);
-    HWND memo = built->control("Memo1");
+    HWND memo = built->control("logMemo");
     MemoLog log(memo);
     log.append("Beginne Konvertierung...");
     log.append("");
@@ -78,8 +78,8 @@ TEST(Win32Adapters, TimerTicksThroughTheMessageLoopUntilStopped) {
 TEST(Win32CreditsPanel, RollHidesTheLabelsRisesAndGivesThemBack) {
     Win32UiThread ui;
     const auto built = BuildWindow(FormId::infoDialog);
-    HWND panel = built->control("SecretPanel1");
-    HWND label = built->control("RxLabel1");
+    HWND panel = built->control("creditsPanel");
+    HWND label = built->control("nameLabel");
     SetCreditsLines(panel, {"", "Quillmere", "Dank an alle"});
     SetCreditsActive(panel, true);
     EXPECT_FALSE(GetWindowLongPtrW(label, GWL_STYLE) & WS_VISIBLE);

@@ -17,6 +17,8 @@
 #include "e2e/tiny_pdf.h"
 #include "platform/windows_text.h"
 #include "settings/key_store.h"
+#include "settings/registry_text.h"
+#include "settings/registry_tree.h"
 #include "settings/registry_value.h"
 #include "win32/Win32Adapters.h"
 #include "win32/Win32Controls.h"
@@ -101,11 +103,11 @@ TEST_F(Win32Forms, AnEntryJoinsTheListOnceWhateverItsCaseAndAMissingOneIsNamed) 
     std::string otherCase = pdf;
     for (char& c : otherCase) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     AddEntry(otherCase);
-    EXPECT_EQ(ListItems(main().ListBox1), std::vector<std::string>{pdf});
+    EXPECT_EQ(ListItems(main().entryList), std::vector<std::string>{pdf});
     EXPECT_EQ(StatusText(main().statusLine), "Schon in der Liste: " + otherCase);
     const std::string missing = data.path("fehlt.pdf");
     AddEntry(missing);
-    EXPECT_EQ(ListItems(main().ListBox1), (std::vector<std::string>{pdf, missing}));
+    EXPECT_EQ(ListItems(main().entryList), (std::vector<std::string>{pdf, missing}));
     EXPECT_EQ(StatusText(main().statusLine), "Nicht gefunden: " + missing);
 }
 
@@ -114,10 +116,10 @@ TEST_F(Win32Forms, AnEntryAddedThroughTheDialogIsConvertedByTheRealConverter) {
     const std::string pdf = data.path("Bericht ä.pdf");
     e2e::WritePdf(pdf, {"Erste Seite", "Zweite Seite"});
     AddEntry(pdf);
-    EXPECT_EQ(ListItems(main().ListBox1), std::vector<std::string>{pdf});
+    EXPECT_EQ(ListItems(main().entryList), std::vector<std::string>{pdf});
 
     ClickNow(main().convertButton);
-    const std::string log = Text(main().Memo1);
+    const std::string log = Text(main().logMemo);
     EXPECT_TRUE(Contains(log, pdf)) << log;
     EXPECT_TRUE(Contains(log, "Page-1")) << log;
     EXPECT_TRUE(Contains(log, "Page-2")) << log;
@@ -238,19 +240,19 @@ TEST_F(Win32Forms, ThePickersOfTheAddEntryDialogAddEachPdfAndAFoldersMask) {
 
     open();
     auto typed = answer("\"a.pdf\" \"b.pdf\"");
-    Click(dialog.Button1);
-    PumpMessages(10000, [&] { return ListItems(main().ListBox1).size() == 2; });
+    Click(dialog.searchButton);
+    PumpMessages(10000, [&] { return ListItems(main().entryList).size() == 2; });
     EXPECT_TRUE(typed->done()) << "the PDF picker came up";
-    EXPECT_EQ(ListItems(main().ListBox1), (std::vector<std::string>{a, b}));
+    EXPECT_EQ(ListItems(main().entryList), (std::vector<std::string>{a, b}));
     PumpMessages(3000, [&] { return !IsWindowVisible(dialogWindow); });
     EXPECT_FALSE(IsWindowVisible(dialogWindow));
 
     open();
     typed = answer(folder);
     Click(dialog.folderButton);
-    PumpMessages(10000, [&] { return ListItems(main().ListBox1).size() == 3; });
+    PumpMessages(10000, [&] { return ListItems(main().entryList).size() == 3; });
     EXPECT_TRUE(typed->done()) << "the folder picker came up";
-    EXPECT_EQ(ListItems(main().ListBox1), (std::vector<std::string>{a, b, folder + "\\*.pdf"}));
+    EXPECT_EQ(ListItems(main().entryList), (std::vector<std::string>{a, b, folder + "\\*.pdf"}));
 }
 
 TEST_F(Win32Forms, CancelInAFolderEntryLetsTheRunningFileFinishAndStartsNoOther) {
@@ -274,12 +276,12 @@ TEST_F(Win32Forms, CancelInAFolderEntryLetsTheRunningFileFinishAndStartsNoOther)
     watch.stop();
 
     const std::string recorded = conversion.recorded();
-    ASSERT_TRUE(cancel.done()) << recorded << "\n" << Text(main().Memo1);
+    ASSERT_TRUE(cancel.done()) << recorded << "\n" << Text(main().logMemo);
     // The run going at the cancel ends; no further file starts, of this entry or a later one.
     EXPECT_TRUE(Contains(recorded, "a.pdf"));
     for (const char* name : {"b.pdf", "c.pdf", "später.pdf"})
         EXPECT_FALSE(Contains(recorded, name)) << name << "\n" << recorded;
-    EXPECT_TRUE(Contains(Text(main().Memo1), "Abgebrochen: 1 Datei umgewandelt"));
+    EXPECT_TRUE(Contains(Text(main().logMemo), "Abgebrochen: 1 Datei umgewandelt"));
     EXPECT_EQ(statusAtCancel, kCancelStatusText);
     EXPECT_TRUE(waitDialogShown);
     EXPECT_FALSE(IsWindowVisible(waitDialog)) << "the wait dialog hides once the runs have ended";
@@ -332,34 +334,34 @@ TEST_F(Win32Forms, DropsFollowTheWindowsAndTheFieldsRules) {
     const std::string text = data.file("notiz.txt", "x");
 
     Drop(main().Handle(), {first, second, folder});
-    EXPECT_EQ(ListItems(main().ListBox1), (std::vector<std::string>{first, second, folder + "\\*pdf"}));
+    EXPECT_EQ(ListItems(main().entryList), (std::vector<std::string>{first, second, folder + "\\*pdf"}));
     EXPECT_EQ(StatusText(main().statusLine), "");
 
     Drop(main().Handle(), {data.file("drei.pdf"), text, second});
-    EXPECT_EQ(ListItems(main().ListBox1).size(), 4u) << "only what comes before the refused file";
+    EXPECT_EQ(ListItems(main().entryList).size(), 4u) << "only what comes before the refused file";
     EXPECT_EQ(StatusText(main().statusLine), kDropRefused);
 
     // The Delete key in the list takes the selected entry.
-    SendMessageW(main().ListBox1, LB_SETCURSEL, 0, 0);
-    SendMessageW(main().ListBox1, WM_KEYDOWN, VK_DELETE, 0);
-    EXPECT_EQ(ListItems(main().ListBox1).size(), 3u);
+    SendMessageW(main().entryList, LB_SETCURSEL, 0, 0);
+    SendMessageW(main().entryList, WM_KEYDOWN, VK_DELETE, 0);
+    EXPECT_EQ(ListItems(main().entryList).size(), 3u);
 
     // The output folder field takes a dropped folder while "Ausgabe in" is ticked; greyed, the window does.
     Drop(main().edtOutDir, {data.folder("Neu")});
     EXPECT_EQ(Text(FieldEdit(main().edtOutDir)), "") << "greyed: the drop went to the window";
-    EXPECT_EQ(ListItems(main().ListBox1).size(), 4u);
+    EXPECT_EQ(ListItems(main().entryList).size(), 4u);
     Click(main().chkOutPath);
     PumpMessages(200, [&] { return IsWindowEnabled(main().edtOutDir) != FALSE; });
     ASSERT_TRUE(IsWindowEnabled(main().edtOutDir)) << "the click ran the enabling rule";
     EXPECT_TRUE(IsWindowEnabled(main().chkNewFolder));
     Drop(main().edtOutDir, {first, folder});
     EXPECT_EQ(Text(FieldEdit(main().edtOutDir)), data.path(""));
-    EXPECT_EQ(ListItems(main().ListBox1).size(), 4u);
+    EXPECT_EQ(ListItems(main().entryList).size(), 4u);
 }
 
 TEST_F(Win32Forms, KeysReachTheButtonsByTheirLettersAndEnterPressesTheDefaultButton) {
     SetForegroundWindow(main().Handle());
-    SetFocus(main().ListBox1);
+    SetFocus(main().entryList);
     PumpMessages(200);
     // Alt+H is "&Hinzufügen" ("&Hilfe" has the letter too, but F1 is its key).
     PressKeys({VK_MENU, 'H'});
@@ -375,29 +377,29 @@ TEST_F(Win32Forms, KeysReachTheButtonsByTheirLettersAndEnterPressesTheDefaultBut
     // Enter in the field presses "&OK", the default button.
     PressKeys({VK_RETURN});
     PumpMessages(2000, [&] { return !IsWindowVisible(dialog.window().window()); });
-    EXPECT_EQ(ListItems(main().ListBox1), std::vector<std::string>{"a.pdf"});
+    EXPECT_EQ(ListItems(main().entryList), std::vector<std::string>{"a.pdf"});
 }
 
 TEST_F(Win32Forms, TheLogTakesMoreThanAnEditsFirstLimitAndTabLeadsOutOfIt) {
     const std::string line(99, 'x');
     for (int i = 0; i < 1000; ++i) main().AppendLog(line);
-    PumpMessages(2000, [&] { return !Text(main().Memo1).empty(); });
-    EXPECT_EQ(Text(main().Memo1).size(), 1000u * 99 + 999 * 2) << "every line, as the log never drops any";
+    PumpMessages(2000, [&] { return !Text(main().logMemo).empty(); });
+    EXPECT_EQ(Text(main().logMemo).size(), 1000u * 99 + 999 * 2) << "every line, as the log never drops any";
 
-    Click(main().btnShowLog);
+    Click(main().showLogButton);
     PumpMessages(200);
     EXPECT_TRUE(main().LogPanelInFront());
     SetForegroundWindow(main().Handle());
-    SetFocus(main().Memo1);
+    SetFocus(main().logMemo);
     PumpMessages(200);
     PressKeys({VK_TAB});
-    EXPECT_NE(GetFocus(), main().Memo1) << "Tab moves on from the log";
-    EXPECT_EQ(Text(main().Memo1).size(), 1000u * 99 + 999 * 2) << "and types nothing into it";
+    EXPECT_NE(GetFocus(), main().logMemo) << "Tab moves on from the log";
+    EXPECT_EQ(Text(main().logMemo).size(), 1000u * 99 + 999 * 2) << "and types nothing into it";
 }
 
 TEST_F(Win32Forms, CtrlAndAltArmTheCreditsRollThatADoubleClickOnThePanelStarts) {
     InfoDialog& info = program.forms->infoDialog;
-    Click(main().Image1);  // the banner
+    Click(main().bannerPicture);  // the banner
     PumpMessages(2000, [&] { return IsWindowVisible(info.window().window()) != FALSE; });
     ASSERT_TRUE(IsWindowVisible(info.window().window()));
     const auto doubleClick = [](HWND control) {
@@ -406,25 +408,25 @@ TEST_F(Win32Forms, CtrlAndAltArmTheCreditsRollThatADoubleClickOnThePanelStarts) 
     };
 
     CreditsArmed = false;
-    doubleClick(info.SecretPanel1);
-    EXPECT_FALSE(CreditsActive(info.SecretPanel1)) << "not armed";
+    doubleClick(info.creditsPanel);
+    EXPECT_FALSE(CreditsActive(info.creditsPanel)) << "not armed";
 
     SetForegroundWindow(info.window().window());
     SetFocus(info.btnOK);
     PressKeys({VK_CONTROL, VK_MENU});
     EXPECT_TRUE(CreditsArmed);
-    doubleClick(info.RxLabel1);
-    EXPECT_FALSE(CreditsActive(info.SecretPanel1)) << "a label's double-click is its own";
-    doubleClick(info.SecretPanel1);
-    EXPECT_TRUE(CreditsActive(info.SecretPanel1));
-    EXPECT_FALSE(IsWindowVisible(info.RxLabel1)) << "the labels give way to the roll";
+    doubleClick(info.nameLabel);
+    EXPECT_FALSE(CreditsActive(info.creditsPanel)) << "a label's double-click is its own";
+    doubleClick(info.creditsPanel);
+    EXPECT_TRUE(CreditsActive(info.creditsPanel));
+    EXPECT_FALSE(IsWindowVisible(info.nameLabel)) << "the labels give way to the roll";
 
     Click(info.btnOK);
     PumpMessages(1000, [&] { return !IsWindowVisible(info.window().window()); });
     EXPECT_FALSE(IsWindowVisible(info.window().window()));
-    EXPECT_FALSE(CreditsActive(info.SecretPanel1)) << "closing stops the roll";
-    EXPECT_TRUE(IsWindowVisible(info.RxLabel1) || !IsWindowVisible(info.window().window()));
-    EXPECT_TRUE(GetWindowLongPtrW(info.RxLabel1, GWL_STYLE) & WS_VISIBLE);
+    EXPECT_FALSE(CreditsActive(info.creditsPanel)) << "closing stops the roll";
+    EXPECT_TRUE(IsWindowVisible(info.nameLabel) || !IsWindowVisible(info.window().window()));
+    EXPECT_TRUE(GetWindowLongPtrW(info.nameLabel, GWL_STYLE) & WS_VISIBLE);
 
     PressKeys({VK_SHIFT});  // a key without Ctrl and Alt, in whatever window
 }
@@ -464,12 +466,12 @@ TEST_F(Win32Forms, TheWindowGrowsAndComesBackMaximisedAtItsSize) {
     const auto bottomGap = [&](HWND control) {
         return ClientSize(window).cy - PlaceIn(window, control).bottom;
     };
-    const std::vector<HWND> right = {main().convertButton, main().addEntryButton, main().btnShowLog,
-                                     main().btnHelp,       main().btnHideLog,     main().openOutputButton};
+    const std::vector<HWND> right = {main().convertButton, main().addEntryButton, main().showLogButton,
+                                     main().helpButton,    main().hideLogButton,  main().openOutputButton};
     std::vector<int> gaps;
     for (HWND control : right) gaps.push_back(rightGap(control));
-    const int settingsGap = bottomGap(main().chkXML), listHeight = Height(main().ListBox1);
-    const int memoHeight = Height(main().Memo1);
+    const int settingsGap = bottomGap(main().chkXML), listHeight = Height(main().entryList);
+    const int memoHeight = Height(main().logMemo);
     RECT frame;
     GetWindowRect(window, &frame);
     const SIZE designed = ClientSize(window);
@@ -482,18 +484,18 @@ TEST_F(Win32Forms, TheWindowGrowsAndComesBackMaximisedAtItsSize) {
     };
 
     sizeFrame(Scaled(300), Scaled(200));
-    EXPECT_EQ(Height(main().ListBox1), listHeight + Scaled(200));
+    EXPECT_EQ(Height(main().entryList), listHeight + Scaled(200));
     for (std::size_t i = 0; i < right.size(); ++i) EXPECT_EQ(rightGap(right[i]), gaps[i]) << i;
     EXPECT_EQ(bottomGap(main().chkXML), settingsGap);
     EXPECT_EQ(bottomGap(main().statusLine), 0);
     EXPECT_EQ(rightGap(main().statusLine), 0);
-    Click(main().btnShowLog);
-    PumpMessages(300, [&] { return Height(main().Memo1) != memoHeight; });
-    EXPECT_EQ(Height(main().Memo1), memoHeight + Scaled(100));
-    EXPECT_EQ(Height(main().ListBox1), listHeight + Scaled(100));
-    Click(main().btnHideLog);
-    PumpMessages(300, [&] { return Height(main().ListBox1) == listHeight + Scaled(200); });
-    EXPECT_EQ(Height(main().ListBox1), listHeight + Scaled(200));
+    Click(main().showLogButton);
+    PumpMessages(300, [&] { return Height(main().logMemo) != memoHeight; });
+    EXPECT_EQ(Height(main().logMemo), memoHeight + Scaled(100));
+    EXPECT_EQ(Height(main().entryList), listHeight + Scaled(100));
+    Click(main().hideLogButton);
+    PumpMessages(300, [&] { return Height(main().entryList) == listHeight + Scaled(200); });
+    EXPECT_EQ(Height(main().entryList), listHeight + Scaled(200));
 
     sizeFrame(-Scaled(200), -Scaled(200));
     EXPECT_EQ(ClientSize(window).cx, designed.cx) << "never smaller than designed";
@@ -520,7 +522,7 @@ TEST_F(Win32Forms, TheWindowGrowsAndComesBackMaximisedAtItsSize) {
     PumpMessages(300);
     EXPECT_EQ(ClientSize(window).cx, designed.cx + Scaled(300));
     EXPECT_EQ(ClientSize(window).cy, designed.cy + Scaled(200));
-    EXPECT_EQ(Height(main().ListBox1), listHeight + Scaled(200));
+    EXPECT_EQ(Height(main().entryList), listHeight + Scaled(200));
 }
 
 // A long entry is not cut: the list scrolls sideways as far as it reaches, and no further once it is gone.
@@ -528,7 +530,7 @@ TEST_F(Win32Forms, TheListScrollsSidewaysAsFarAsItsLongestEntry) {
     AddEntry("C:\\kurz.pdf");
     const std::string longEntry = "C:\\" + std::string(30, 'a') + "\\" + std::string(150, 'b') + "\\Ende.pdf";
     AddEntry(longEntry);
-    HWND list = main().ListBox1;
+    HWND list = main().entryList;
     const int width = ClientSize(list).cx;
     EXPECT_GT(SendMessageW(list, LB_GETHORIZONTALEXTENT, 0, 0), width);
     SCROLLINFO scroll{};
@@ -552,8 +554,8 @@ TEST_F(Win32Forms, TheListScrollsSidewaysAsFarAsItsLongestEntry) {
 TEST_F(Win32Forms, TheLogsMenuSavesItAsUtf8AndClearsIt) {
     main().AppendLog("Datei 1 von 1: Bericht \xC3\xA4.pdf");
     main().AppendLog("Fertig");
-    Click(main().btnShowLog);
-    PumpMessages(500, [&] { return !Text(main().Memo1).empty(); });
+    Click(main().showLogButton);
+    PumpMessages(500, [&] { return !Text(main().logMemo).empty(); });
     TempTree data;
     const std::string file = data.path("Log \xC3\xBC.txt");
     HWND window = main().Handle();
@@ -569,8 +571,8 @@ TEST_F(Win32Forms, TheLogsMenuSavesItAsUtf8AndClearsIt) {
             for (int i = 0; i < upsFromTheEnd; ++i) SendKeys({VK_UP});
             SendKeys({VK_RETURN});
         });
-        PostMessageW(main().Memo1, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(20, 20));
-        PostMessageW(main().Memo1, WM_RBUTTONUP, 0, MAKELPARAM(20, 20));
+        PostMessageW(main().logMemo, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(20, 20));
+        PostMessageW(main().logMemo, WM_RBUTTONUP, 0, MAKELPARAM(20, 20));
         PumpMessages(5000, [&] { return choose.done() && !menuShown(); });
         EXPECT_TRUE(choose.done()) << "the menu came up";
     };
@@ -590,8 +592,57 @@ TEST_F(Win32Forms, TheLogsMenuSavesItAsUtf8AndClearsIt) {
     EXPECT_EQ(StatusText(main().statusLine), "Log gespeichert: " + file);
 
     openMenuAndChoose(1);
-    PumpMessages(1000, [&] { return Text(main().Memo1).empty(); });
-    EXPECT_EQ(Text(main().Memo1), "");
+    PumpMessages(1000, [&] { return Text(main().logMemo).empty(); });
+    EXPECT_EQ(Text(main().logMemo), "");
+}
+
+// A registry export of the version before the controls' renaming, as regedit wrote it (UTF-16): every
+// control restores from its values, which keep their earlier names.
+TEST_F(Win32Forms, ARegistryExportOfTheVersionBeforeTheRenamingRestoresEveryControl) {
+    const std::string exported =
+        ReadFileText(testing::WindowsPathOf(QM_SOURCE_DIR "/tests/windows/before_rename.reg")).value();
+    ASSERT_GE(exported.size(), 2u);
+    std::wstring text((exported.size() - 2) / 2, L'\0');
+    std::memcpy(text.data(), exported.data() + 2,
+                text.size() * sizeof(wchar_t));  // after the byte-order mark
+    const std::optional<RegistryNode> root = ParseRegistryText(Narrow(text));
+    ASSERT_TRUE(root);
+    const RegistryNode* stored = root->findChild(kCurrentUserHive);
+    for (const char* part : {"Software", "Kestrova", "Quillmere"})
+        stored = stored ? stored->findChild(part) : nullptr;
+    ASSERT_TRUE(stored);
+    program.forms.reset();
+    auto key = program.keys->key("Software\\Kestrova\\Quillmere");
+    for (const auto& [name, value] : stored->values()) key->writeValue(name, value);
+    for (const RegistryNode& sub : stored->children()) {
+        auto subKey = key->openSubKey(sub.name, true);
+        for (const auto& [name, value] : sub.values()) subKey->writeValue(name, value);
+    }
+    program.forms = std::make_unique<Forms>(program.ui, program.keys, program.secrets, BuildFile(""));
+    ShowWindow(main().Handle(), SW_SHOW);
+    PumpMessages(300);
+
+    EXPECT_EQ(ListItems(main().entryList), (std::vector<std::string>{"C:\\Users\\Anna\\Berichte\\*.pdf",
+                                                                     "C:\\Users\\Anna\\Jahresbericht.pdf"}));
+    for (HWND box :
+         {main().chkZoom, main().chkXML, main().chkOutPath, main().chkNewFolder, main().chkSubDirs})
+        EXPECT_TRUE(Checked(box));
+    for (HWND box : {main().chkComplex, main().chkEnc, main().chkFrames, main().chkHidden, main().chkImages,
+                     main().chkMerge, main().chkPdfLinks, main().chkGSDevice, main().chkSelected})
+        EXPECT_FALSE(Checked(box));
+    EXPECT_EQ(Text(main().edtZoom), "1.5");
+    EXPECT_EQ(Text(main().edtStart), "2");
+    EXPECT_EQ(Text(main().edtEnd), "9");
+    EXPECT_EQ(Text(FieldEdit(main().edtOutDir)), "C:\\Ausgabe");
+    RECT client;
+    GetClientRect(main().Handle(), &client);
+    EXPECT_EQ(client.right, Scaled(662));
+
+    PostMessageW(main().Handle(), WM_CLOSE, 0, 0);
+    PumpMessages(2000, [&] { return !IsWindowVisible(main().Handle()); });
+    auto saved = program.keys->key("Software\\Kestrova\\Quillmere", false);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->subKeyNames(), std::vector<std::string>{"ListBox1_Items"});
 }
 
 }  // namespace

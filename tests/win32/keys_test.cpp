@@ -63,9 +63,9 @@ class Win32Keys : public ::testing::Test {
                  {main().cancelButton, "A&bbrechen"},
                  {main().convertButton, "&Konvertieren"},
                  {main().optionsButton, "&Optionen"},
-                 {main().btnShowLog, "Log zeigen"},
-                 {main().btnHideLog, "Log verbergen"},
-                 {main().btnHelp, "&Hilfe"},
+                 {main().showLogButton, "Log zeigen"},
+                 {main().hideLogButton, "Log verbergen"},
+                 {main().helpButton, "&Hilfe"},
              })
             SetClickHandler(button, [this, name = std::string(name)] { pressed.push_back(name); });
     }
@@ -84,7 +84,7 @@ TEST_F(Win32Keys, EachWindowOpensWithTheFocusInItsFirstFieldAndGetsItBackWhenAct
     for (const Case& c :
          {Case{FormId::addEntryDialog, main().addEntryButton, program.forms->addEntryDialog.edtFilename},
           Case{FormId::optionsDialog, main().optionsButton, program.forms->optionsDialog.chkOwnerPWD},
-          Case{FormId::infoDialog, main().Image1, program.forms->infoDialog.btnOK}}) {
+          Case{FormId::infoDialog, main().bannerPicture, program.forms->infoDialog.btnOK}}) {
         SCOPED_TRACE(LayoutOf(c.form).name);
         Click(c.opener);
         ASSERT_TRUE(shows(dialog(c.form)));
@@ -112,7 +112,7 @@ TEST_F(Win32Keys, TypingOnACheckBoxPressesNoButtonAndAPathTypedAfterHinzufuegenI
     PumpMessages(300);
     ASSERT_EQ(GetFocus(), main().chkEnc);
     TypeKeys("latin1");
-    EXPECT_EQ(ListItems(main().ListBox1).size(), 3u) << "neither \"&Löschen\" nor \"&Alle löschen\"";
+    EXPECT_EQ(ListItems(main().entryList).size(), 3u) << "neither \"&Löschen\" nor \"&Alle löschen\"";
     EXPECT_TRUE(Checked(main().chkEnc));
 
     Click(main().addEntryButton);
@@ -121,7 +121,7 @@ TEST_F(Win32Keys, TypingOnACheckBoxPressesNoButtonAndAPathTypedAfterHinzufuegenI
     PressKeys({VK_RETURN});
     PumpMessages(2000, [&] { return !IsWindowVisible(dialog(FormId::addEntryDialog)); });
     EXPECT_FALSE(IsWindowVisible(dialog(FormId::addEntryDialog)));
-    EXPECT_EQ(ListItems(main().ListBox1),
+    EXPECT_EQ(ListItems(main().entryList),
               (std::vector<std::string>{"C:\\a.pdf", "C:\\b.pdf", "C:\\c.pdf", "C:\\abc.pdf"}));
 }
 
@@ -180,7 +180,7 @@ TEST_F(Win32Keys, F1PressesHilfeInEveryWindowAndEscClosesTheAddEntryAndTheInfoDi
         EXPECT_EQ(IsWindowVisible(window) == FALSE, c.escCloses);
         ShowWindow(window, SW_HIDE);
     }
-    EXPECT_TRUE(ListItems(main().ListBox1).empty()) << "Esc adds nothing";
+    EXPECT_TRUE(ListItems(main().entryList).empty()) << "Esc adds nothing";
     EXPECT_EQ(Text(program.forms->addEntryDialog.edtFilename), "x.pdf") << "and leaves the field as it was";
 }
 

@@ -82,9 +82,9 @@ class Win32MainView : public ::testing::Test {
 };
 
 TEST_F(Win32MainView, LogAfterManyLinesShowsWhatItHoldsFromTheLeft) {
-    Click(main().btnShowLog);
+    Click(main().showLogButton);
     PumpMessages(200);
-    HWND memo = main().Memo1;
+    HWND memo = main().logMemo;
     // Lines come in batches between the window's other messages; the last is wider than the log.
     for (int line = 1; line < 200; ++line) {
         main().AppendLog(line % 50 == 0 ? std::string(50, '=') : "Page-" + std::to_string(line));
@@ -130,7 +130,7 @@ TEST_F(Win32MainView, LogAfterManyLinesShowsWhatItHoldsFromTheLeft) {
 }
 
 TEST_F(Win32MainView, EntryListScrollsSidewaysForALongPath) {
-    HWND list = main().ListBox1;
+    HWND list = main().entryList;
     const std::string path = "C:\\" + std::string(20, 'O') + "\\" + std::string(120, 'n') + ".pdf";
     EXPECT_FALSE(HorizontalBarShown(list));
     DropFile(main().Handle(), path);

@@ -429,7 +429,7 @@ TEST_F(Win32Program, SettingsMadeInTheWindowsAreSavedAtCloseAndBackAtTheNextStar
         TypeInto(program, FormId::mainWindow, "edtEnd", "17");
 
         // Each entry through "&Hinzufügen" and its dialog's "&OK".
-        HWND list = program.control(FormId::mainWindow, "ListBox1");
+        HWND list = program.control(FormId::mainWindow, "entryList");
         for (std::size_t i = 0; i < kEntries.size(); ++i) {
             SCOPED_TRACE(kEntries[i]);
             Click(program.control(FormId::mainWindow, "addEntryButton"));
@@ -513,7 +513,7 @@ TEST_F(Win32Program, SettingsMadeInTheWindowsAreSavedAtCloseAndBackAtTheNextStar
         ASSERT_TRUE(program.started()) << GetLastError();
         HWND main = program.shown(FormId::mainWindow);
         ASSERT_TRUE(main) << "the main window is shown";
-        EXPECT_EQ(ListItems(program.control(FormId::mainWindow, "ListBox1")), kEntries);
+        EXPECT_EQ(ListItems(program.control(FormId::mainWindow, "entryList")), kEntries);
         WINDOWPLACEMENT place{};
         place.length = sizeof place;
         ASSERT_TRUE(GetWindowPlacement(main, &place));
@@ -587,7 +587,7 @@ TEST_F(Win32Program, LettersTypedOnACheckBoxPressNoButtonAndAPathTypedAfterHinzu
     ASSERT_TRUE(program.started()) << GetLastError();
     HWND main = program.shown(FormId::mainWindow);
     ASSERT_TRUE(main) << "the main window is shown";
-    HWND list = program.control(FormId::mainWindow, "ListBox1");
+    HWND list = program.control(FormId::mainWindow, "entryList");
     ASSERT_TRUE(Eventually([&] { return ListItems(list) == entries; }));
 
     HWND encoding = program.control(FormId::mainWindow, "chkEnc");
@@ -633,18 +633,18 @@ TEST(Win32Installed, TheStartMenuEntryStartsAProgramThatConvertsAndOpensItsManua
     ASSERT_TRUE(program.shown(FormId::addEntryDialog));
     Type(program.control(FormId::addEntryDialog, "edtFilename"), pdf);
     Click(program.control(FormId::addEntryDialog, "btnOK"));
-    HWND list = program.control(FormId::mainWindow, "ListBox1");
+    HWND list = program.control(FormId::mainWindow, "entryList");
     ASSERT_TRUE(Eventually([&] { return ListItems(list) == std::vector<std::string>{pdf}; }));
 
     Click(program.control(FormId::mainWindow, "convertButton"));
-    HWND log = program.control(FormId::mainWindow, "Memo1");
+    HWND log = program.control(FormId::mainWindow, "logMemo");
     EXPECT_TRUE(Eventually([&] {
         return Text(log).find("Fertig: 1 Datei umgewandelt") != std::string::npos;
     })) << Text(log);
     for (const char* made : {"Bericht.html", "Berichts.html", "Bericht_ind.html"})
         EXPECT_TRUE(testing::ReadFileText(data.path(made)).has_value()) << made;
 
-    Click(program.control(FormId::mainWindow, "btnHelp"));
+    Click(program.control(FormId::mainWindow, "helpButton"));
     HWND help = nullptr;
     EXPECT_TRUE(Eventually([&] { return (help = FindWindowW(nullptr, L"Quillmere-Hilfe")) != nullptr; }))
         << "the manual's window";
@@ -663,7 +663,7 @@ std::string BoxText(const Program& program) {
 
 // An entry through "&Hinzufügen", typed into its dialog, and "&OK".
 void AddEntry(const Program& program, const std::string& entry) {
-    HWND list = program.control(FormId::mainWindow, "ListBox1");
+    HWND list = program.control(FormId::mainWindow, "entryList");
     const std::size_t before = ListItems(list).size();
     Click(program.control(FormId::mainWindow, "addEntryButton"));
     ASSERT_TRUE(program.shown(FormId::addEntryDialog));
@@ -706,7 +706,7 @@ TEST_F(Win32ProgramEnd, LogOffKeepsTheChangesAndRemovesTheScriptFolder) {
     Tick(program, FormId::mainWindow, "chkComplex");
     AddEntry(program, pdf);
     Click(program.control(FormId::mainWindow, "convertButton"));
-    HWND log = program.control(FormId::mainWindow, "Memo1");
+    HWND log = program.control(FormId::mainWindow, "logMemo");
     ASSERT_TRUE(Eventually([&] { return Text(log).find("Fertig") != std::string::npos; }))
         << Text(log) << BoxText(program);
     ASSERT_EQ(ScriptFolders().size(), 1u) << "the conversion made its script folder";

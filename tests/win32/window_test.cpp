@@ -221,13 +221,13 @@ TEST(Win32FlatButton, CaptionTakesTheColourGiven) {
 TEST(Win32Picture, ShowsItsPictureAndLetsTheTransparentColourThrough) {
     const auto built = BuildWindow(FormId::mainWindow);
     // On green, so that the picture's own dark blue background and what shows through it differ.
-    SetBackgroundColour(built->control("Panel2"), RGB(0, 255, 0));
+    SetBackgroundColour(built->control("bannerPanel"), RGB(0, 255, 0));
     const std::uint32_t green = 0x00ff00;
     const Picture overlay = Render(built->control("overlayPicture"));
     EXPECT_EQ(overlay.at(0, 0), green);  // in the picture, of its transparent colour
     const auto notGreen = [&](std::uint32_t p) { return (p & 0xffffff) != green; };
     EXPECT_TRUE(std::ranges::any_of(overlay.pixels, notGreen));
-    const Picture banner = Render(built->control("Image1"));
+    const Picture banner = Render(built->control("bannerPicture"));
     EXPECT_NE(banner.at(0, 0), green);
     EXPECT_EQ(banner.at(banner.width - 1, banner.height - 1),
               green);  // the picture is smaller than its place

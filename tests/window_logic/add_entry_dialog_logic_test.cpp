@@ -71,7 +71,7 @@ TEST_P(EntryForms, AcceptedTextIsAppendedAsTypedElseTheMessageAndTheField) {
     std::replace(text.begin(), text.end(), '/', HostProfile().separator);
     list.items = {"earlier entry"};
     edtFilename.value = text;
-    logic.btnOKClick();
+    logic.OkClicked();
 
     EXPECT_EQ(edtFilename.value, text) << "the field keeps its text either way";
     if (c.accepted) {
@@ -91,22 +91,22 @@ INSTANTIATE_TEST_SUITE_P(Texts, EntryForms, ::testing::ValuesIn(kFormCases),
 
 TEST_F(SelectFiles, EachAcceptedTextGoesToTheMainWindow) {
     edtFilename.value = "/home/anna/a.pdf";
-    logic.btnOKClick();
-    logic.btnOKClick();
+    logic.OkClicked();
+    logic.OkClicked();
     EXPECT_EQ(list.items, (Lines{"/home/anna/a.pdf", "/home/anna/a.pdf"}));
 }
 
 TEST_F(SelectFiles, WithoutAListAnAcceptedTextOnlyCloses) {
     logic.setAddEntry(nullptr);
     edtFilename.value = "a.pdf";
-    logic.btnOKClick();
+    logic.OkClicked();
     EXPECT_TRUE(list.items.empty());
     EXPECT_EQ(trail, Lines{"close"});
 }
 
 TEST_F(SelectFiles, CancelClosesAndKeepsTheText) {
     edtFilename.value = "/home/anna/a.pdf";
-    logic.btnCancelClick();
+    logic.CancelClicked();
     EXPECT_EQ(trail, Lines{"close"});
     EXPECT_EQ(edtFilename.value, "/home/anna/a.pdf");
     EXPECT_TRUE(list.items.empty());
@@ -116,7 +116,7 @@ TEST_F(SelectFiles, CancelClosesAndKeepsTheText) {
 // field's folder, else in the folder picked last, else (empty) in the documents folder.
 TEST_F(SelectFiles, EachPdfPickedBecomesAnEntryAndOtherFilesAreRefused) {
     picker.files = {"/daten/a.pdf", "/daten/notiz.txt", "/daten/B.PDF"};
-    logic.Button1Click();
+    logic.SearchClicked();
     EXPECT_EQ(list.items, (Lines{"/daten/a.pdf", "/daten/B.PDF"}));
     EXPECT_EQ(
         trail,
@@ -133,7 +133,7 @@ TEST_F(SelectFiles, AFolderPickedBecomesItsPdfMask) {
 
 TEST_F(SelectFiles, CancelledPickersAddNothingAndKeepTheText) {
     edtFilename.value = "vorher.pdf";
-    logic.Button1Click();
+    logic.SearchClicked();
     logic.FolderClicked();
     EXPECT_TRUE(list.items.empty());
     EXPECT_EQ(edtFilename.value, "vorher.pdf");
@@ -144,13 +144,13 @@ TEST_F(SelectFiles, PickersStartInTheFieldsFolderElseTheFolderPickedLast) {
     const std::filesystem::path folder = std::filesystem::temp_directory_path() / "qm-picker-start";
     std::filesystem::create_directories(folder);
     const std::string existing = folder.string();
-    logic.Button1Click();  // nothing known yet: the documents folder
+    logic.SearchClicked();  // nothing known yet: the documents folder
     edtFilename.value = (folder / "x.pdf").string();
-    logic.Button1Click();
+    logic.SearchClicked();
     picker.folder = "/daten/Berichte";
     edtFilename.value = "/gibt/es/nicht/x.pdf";
     logic.FolderClicked();
-    logic.Button1Click();
+    logic.SearchClicked();
     EXPECT_EQ(picker.startedIn, (Lines{"", existing, "", "/daten/Berichte"}));
     std::filesystem::remove(folder);
 }

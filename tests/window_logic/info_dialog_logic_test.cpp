@@ -79,28 +79,28 @@ INSTANTIATE_TEST_SUITE_P(Presses, Keys, ::testing::ValuesIn(kKeyCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Info, DoubleClickStartsTheRollOnlyOnceArmed) {
-    logic.SecretPanel1DblClick();
+    logic.CreditsPanelDoubleClicked();
     EXPECT_TRUE(trail.empty());
 
     logic.FormKeyDown(kNone, ModifierKey::Ctrl);
     logic.FormKeyDown(kCtrl, ModifierKey::Alt);
-    logic.SecretPanel1DblClick();
+    logic.CreditsPanelDoubleClicked();
     EXPECT_EQ(trail, Lines{"start roll"});
 
     // Another key clears it again.
     trail.clear();
     logic.FormKeyDown(kNone, ModifierKey::None);
-    logic.SecretPanel1DblClick();
+    logic.CreditsPanelDoubleClicked();
     EXPECT_TRUE(trail.empty());
 }
 
 TEST_F(Info, ClosingStopsTheRollAndArmedOutlivesIt) {
     CreditsArmed = true;
-    logic.SecretPanel1DblClick();
-    logic.btnOKClick();
+    logic.CreditsPanelDoubleClicked();
+    logic.OkClicked();
     logic.FormClose();
     logic.FormShow();
-    logic.SecretPanel1DblClick();
+    logic.CreditsPanelDoubleClicked();
     EXPECT_EQ(trail, (Lines{"start roll", "close", "stop roll", "start roll"}));
     EXPECT_TRUE(CreditsArmed);
 }

@@ -46,39 +46,39 @@ TEST_P(MainWindowSizes, EveryEdgeKeepsToItsSideAndTheListAndLogTakeTheHeight) {
         SCOPED_TRACE(log ? "log in front" : "settings in front");
         const Placed at(size.width, size.height, log);
         // The bands fill the window: banner, work area and right strip, status line at the bottom.
-        EXPECT_EQ(Right(at["Panel2"]), width);
+        EXPECT_EQ(Right(at["bannerPanel"]), width);
         EXPECT_EQ(Bottom(at["statusLine"]), height);
         EXPECT_EQ(Right(at["statusLine"]), width);
-        EXPECT_EQ(Right(at["Panel6"]), width);
-        EXPECT_EQ(Bottom(at["Panel6"]), at["statusLine"].top);
-        EXPECT_EQ(Right(at["Panel1"]), at["Panel6"].left);
-        EXPECT_EQ(Bottom(at["Panel1"]), at["statusLine"].top);
+        EXPECT_EQ(Right(at["rightStrip"]), width);
+        EXPECT_EQ(Bottom(at["rightStrip"]), at["statusLine"].top);
+        EXPECT_EQ(Right(at["workArea"]), at["rightStrip"].left);
+        EXPECT_EQ(Bottom(at["workArea"]), at["statusLine"].top);
         // The list area above the stripe, the settings panel below it down to the bottom.
-        const Rect work = at["Panel1"];
-        EXPECT_EQ(Bottom(at["Panel3"]), at["Panel8"].top);
-        EXPECT_EQ(Bottom(at["ListBox1"]), at["Panel3"].height);
-        EXPECT_EQ(at["pnlSettings"].top, Bottom(at["Panel8"]));
-        EXPECT_EQ(Bottom(at["pnlSettings"]), work.height);
+        const Rect work = at["workArea"];
+        EXPECT_EQ(Bottom(at["listPanel"]), at["listDivider"].top);
+        EXPECT_EQ(Bottom(at["entryList"]), at["listPanel"].height);
+        EXPECT_EQ(at["settingsPanel"].top, Bottom(at["listDivider"]));
+        EXPECT_EQ(Bottom(at["settingsPanel"]), work.height);
         // Buttons: as far from the right edge as designed.
-        EXPECT_EQ(Right(at["Panel4"]), work.width);
-        EXPECT_EQ(Right(at["ListBox1"]), at["Panel4"].left);
-        for (const char* button : {"optionsButton", "btnShowLog", "btnHelp"})
-            EXPECT_EQ(at["pnlSettings"].width - Right(at[button]), 654 - Right(designed[button])) << button;
-        for (const char* button : {"btnHideLog", "openOutputButton"})
-            EXPECT_EQ(at["pnlLog"].width - Right(at[button]), 657 - Right(designed[button])) << button;
-        EXPECT_EQ(at["progress"].width, at["pnlLog"].width);
+        EXPECT_EQ(Right(at["listButtons"]), work.width);
+        EXPECT_EQ(Right(at["entryList"]), at["listButtons"].left);
+        for (const char* button : {"optionsButton", "showLogButton", "helpButton"})
+            EXPECT_EQ(at["settingsPanel"].width - Right(at[button]), 654 - Right(designed[button])) << button;
+        for (const char* button : {"hideLogButton", "openOutputButton"})
+            EXPECT_EQ(at["logPanel"].width - Right(at[button]), 657 - Right(designed[button])) << button;
+        EXPECT_EQ(at["progress"].width, at["logPanel"].width);
         // The log panel lies over the settings panel below its top strip, its memo in the work area.
-        EXPECT_EQ(at["pnlLog"].top, at["pnlSettings"].top + 16);
-        EXPECT_LE(at["pnlLog"].top + Bottom(at["Memo1"]), work.height);
+        EXPECT_EQ(at["logPanel"].top, at["settingsPanel"].top + 16);
+        EXPECT_LE(at["logPanel"].top + Bottom(at["logMemo"]), work.height);
         // The settings panel's own controls stay where they were.
         for (const char* control : {"edtStart", "chkComplex", "chkXML", "edtOutDir", "chkNewFolder"})
             EXPECT_EQ(at[control], designed[control]) << control;
         // Who takes the extra height.
         const int taller = height - SmallestMainHeight();
         const int logShare = log ? taller / 2 : 0;
-        EXPECT_EQ(at["ListBox1"].height - designed["ListBox1"].height, taller - logShare);
-        EXPECT_EQ(at["Memo1"].height - designed["Memo1"].height, logShare);
-        EXPECT_EQ(at["Memo1"].width - designed["Memo1"].width, width - SmallestMainWidth());
+        EXPECT_EQ(at["entryList"].height - designed["entryList"].height, taller - logShare);
+        EXPECT_EQ(at["logMemo"].height - designed["logMemo"].height, logShare);
+        EXPECT_EQ(at["logMemo"].width - designed["logMemo"].width, width - SmallestMainWidth());
     }
 }
 

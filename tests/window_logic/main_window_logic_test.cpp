@@ -227,7 +227,7 @@ TEST_P(Drops, AddEntriesInTheirOrderUntilOneIsRefused) {
     Lines paths, expected;
     for (const std::string& p : GetParam().dropped) paths.push_back(tmp.path(p));
     for (const std::string& e : GetParam().entries) expected.push_back(tmp.path(e));
-    logic.WMDropFiles(paths);
+    logic.FilesDropped(paths);
     EXPECT_EQ(list.items, expected);
     EXPECT_EQ(status.text, GetParam().refused ? "Fehler:Drop Dateien bitte nur *.PDF." : "");
 }
@@ -326,7 +326,7 @@ TEST_F(MainWindow, ADroppedPdfAlreadyListedIsNotAddedAgainAndTheRestOfTheDropIs)
     TempFolder tmp;
     const std::string a = tmp.path("a.pdf"), b = tmp.path("b.pdf");
     list.items = {a};
-    logic.WMDropFiles({a, b});
+    logic.FilesDropped({a, b});
     EXPECT_EQ(list.items, (Lines{a, b}));
     EXPECT_EQ(status.text, "Schon in der Liste: " + a);
 }
@@ -345,12 +345,12 @@ TEST_F(MainWindow, AMaskMatchingOnlyInSubfoldersIsFoundWhenSubfoldersAreSearched
 
 TEST_F(MainWindow, DeleteRemovesOnlyTheSelectedEntryAndClearRemovesAll) {
     list.items = {"a", "b", "c"};
-    logic.ListBox1KeyDown(kVkDelete);
+    logic.EntryListKeyDown(kVkDelete);
     EXPECT_EQ(list.items, (Lines{"a", "b", "c"})) << "nothing selected, nothing deleted";
     list.selection = 1;
-    logic.ListBox1KeyDown(0x41);  // "A"
+    logic.EntryListKeyDown(0x41);  // "A"
     EXPECT_EQ(list.items, (Lines{"a", "b", "c"}));
-    logic.ListBox1KeyDown(kVkDelete);
+    logic.EntryListKeyDown(kVkDelete);
     EXPECT_EQ(list.items, (Lines{"a", "c"}));
     EXPECT_EQ(list.selection, -1);
     list.selection = 0;
@@ -363,19 +363,19 @@ TEST_F(MainWindow, DeleteRemovesOnlyTheSelectedEntryAndClearRemovesAll) {
 TEST_F(MainWindow, ButtonsShowTheirDialogsAndPanels) {
     logic.AddEntryClicked();
     logic.OptionsClicked();
-    logic.Image1Click();
-    logic.btnShowLogClick();
-    logic.btnHideLogClick();
+    logic.BannerClicked();
+    logic.ShowLogClicked();
+    logic.HideLogClicked();
     EXPECT_EQ(actions.done, (Lines{"select files", "options", "info", "log panel", "settings panel"}));
 }
 
 TEST_F(MainWindow, HelpOpensTheManualBesideTheProgramOnlyWhenItIsThere) {
     TempFolder tmp;
     const std::string folder = tmp.path("");
-    logic.btnHelpClick(folder);
+    logic.HelpClicked(folder);
     EXPECT_TRUE(actions.done.empty());
     std::ofstream(folder + "Quillmere.html") << "<html></html>";
-    logic.btnHelpClick(folder);
+    logic.HelpClicked(folder);
     EXPECT_EQ(actions.done, Lines{"open " + folder + "Quillmere.html"});
 }
 

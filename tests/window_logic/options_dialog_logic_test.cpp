@@ -62,7 +62,7 @@ TEST(OptionsDialog, OkClosesTheDialog) {
     fakes::Lines trail;
     fakes::FakeWindow window{trail};
     OptionsDialogLogic logic{window};
-    logic.btnOKClick();
+    logic.OkClicked();
     EXPECT_EQ(trail, fakes::Lines{"close"});
     EXPECT_FALSE(window.shown);
 }

@@ -32,7 +32,7 @@ struct Window {
 
 const std::array kWindows = {
     // The log panel lies across the bottom of the work area, and the progress bar is as wide as it.
-    Window{"mainWindow", FormId::mainWindow, "Quillmere", 662, 460, std::nullopt, {"progress", "pnlLog"}},
+    Window{"mainWindow", FormId::mainWindow, "Quillmere", 662, 460, std::nullopt, {"progress", "logPanel"}},
     Window{"addEntryDialog", FormId::addEntryDialog, "Ordner und Dateien", 308, 119, std::nullopt, {}},
     Window{"optionsDialog", FormId::optionsDialog, "Optionen", 345, 230, std::nullopt, {}},
     Window{"infoDialog", FormId::infoDialog, "Info", 416, 290, kDarkBlue, {}},
