@@ -105,13 +105,19 @@ class QtMessageBox : public MessageBox {
     QWidget* parent_;
 };
 
+// Where a picker starts: the folder given, else the user's documents folder.
+inline QString StartFolderOrDocuments(const std::string& folder) {
+    if (!folder.empty()) return QString::fromStdString(folder);
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+}
+
 // The add-entry dialog's pickers, over `parent`.
 class QtFilePicker : public FilePicker {
   public:
     explicit QtFilePicker(QWidget* parent) : parent_(parent) {}
     std::vector<std::string> pickPdfs(const std::string& startFolder) override {
         OpenFileRequest request;
-        request.startFolder = StartIn(startFolder);
+        request.startFolder = StartFolderOrDocuments(startFolder);
         request.filters = {{kPdfFilesType, FileFilter::Lists::Pdfs},
                            {kAllFilesType, FileFilter::Lists::Everything}};
         request.many = true;
@@ -120,16 +126,12 @@ class QtFilePicker : public FilePicker {
         return chosen;
     }
     std::optional<std::string> pickFolder(const std::string& startFolder) override {
-        const std::optional<QString> chosen = PickFolder(parent_, StartIn(startFolder));
+        const std::optional<QString> chosen = PickFolder(parent_, StartFolderOrDocuments(startFolder));
         if (!chosen) return std::nullopt;
         return chosen->toStdString();
     }
 
   private:
-    static QString StartIn(const std::string& folder) {
-        if (!folder.empty()) return QString::fromStdString(folder);
-        return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    }
     QWidget* parent_;
 };
 

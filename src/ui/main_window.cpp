@@ -13,7 +13,6 @@
 #include <QListWidget>
 #include <QMimeData>
 #include <QPlainTextEdit>
-#include <QStandardPaths>
 #include <QStyledItemDelegate>
 #include <QThread>
 #include <QTimer>
@@ -47,7 +46,6 @@
 #include "widgets/TextSpinBox.h"
 #include "widgets/TransparentButton.h"
 #include "widgets/TransparentImage.h"
-#include "window_logic/add_entry_dialog_logic.h"
 #include "window_logic/main_window_geometry.h"
 #include "window_logic/main_window_logic.h"
 #include "window_logic/options_dialog_logic.h"
@@ -217,9 +215,7 @@ struct MainWindow::Engine : qm::Log,
                                            const std::string& fileName) override {
         qm::OpenFileRequest request;
         request.save = true;
-        request.startFolder = startFolder.empty()
-                                  ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
-                                  : Q(startFolder);
+        request.startFolder = qm::StartFolderOrDocuments(startFolder);
         request.fileName = Q(fileName);
         request.filters = {{qm::kTextFilesType, qm::FileFilter::Lists::Texts},
                            {qm::kAllFilesType, qm::FileFilter::Lists::Everything}};

@@ -19,7 +19,6 @@
 #include "window_logic/add_entry_dialog_logic.h"
 #include "window_logic/credits_roll.h"
 #include "window_logic/dialog_showing.h"
-#include "window_logic/main_window_logic.h"
 #include "window_logic/path_fields.h"
 
 namespace qm {

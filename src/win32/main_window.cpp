@@ -264,7 +264,7 @@ MainWindow::MainWindow(qm::UiThread& ui, std::shared_ptr<qm::KeyStore> keys,
     // The banner counts every click on it; "&Konvertieren" stays red under the mouse.
     AddStyle(bannerPicture, qm::kClickable);
     AddStyle(convertButton, qm::kKeepsCaptionColour);
-    SendMessageW(entryList, LB_SETITEMHEIGHT, 0, MulDiv(kListLineHeight, qm::SystemDpi(), 96));
+    SendMessageW(entryList, LB_SETITEMHEIGHT, 0, Scaled(kListLineHeight));
     // The log grows for the whole run: no limit but the system's.
     SendMessageW(logMemo, EM_SETLIMITTEXT, 0, 0);
     EnableWindow(chkNewFolder, FALSE);

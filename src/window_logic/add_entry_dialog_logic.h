@@ -13,8 +13,6 @@ namespace qm {
 inline constexpr char kNotAPdfEntryMessage[] =
     "Sie müssen eine PDF-Datei oder einen Pfad mit der Endung \"*.pdf\" angeben";
 inline constexpr char kPdfMask[] = "*.pdf";
-inline constexpr char kPdfFilesType[] = "PDF-Dateien (*.pdf)";
-inline constexpr char kAllFilesType[] = "Alle Dateien";
 
 // The add-entry dialog's controls that its rules read and change.
 struct SelectFilesControls {

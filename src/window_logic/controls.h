@@ -95,6 +95,11 @@ class Focusable {
     virtual void setFocus() = 0;
 };
 
+// The pickers' type captions.
+inline constexpr char kPdfFilesType[] = "PDF-Dateien (*.pdf)";
+inline constexpr char kTextFilesType[] = "Textdateien (*.txt)";
+inline constexpr char kAllFilesType[] = "Alle Dateien";
+
 // What a file field's open-file picker is asked.
 struct FileQuestion {
     std::string startFolder;  // empty: the picker's own choice

@@ -23,7 +23,6 @@ inline constexpr int kVkDelete = 0x2E;
 inline constexpr char kSaveLogCaption[] = "Log speichern…";
 inline constexpr char kClearLogCaption[] = "Log leeren";
 inline constexpr char kLogFileName[] = "Quillmere-Log.txt";
-inline constexpr char kTextFilesType[] = "Textdateien (*.txt)";
 inline constexpr char kLogSaved[] = "Log gespeichert: ";
 inline constexpr char kLogNotSaved[] = "Das Log wurde nicht gespeichert. ";
 
