@@ -44,14 +44,14 @@
 #include "platform/process.h"
 #include "settings/memory_key_store.h"
 #include "settings/secret_store.h"
-#include "ui/Forms.h"
-#include "ui/QtUiThread.h"
-#include "widgets/Dialogs.h"
-#include "widgets/FilenameEdit.h"
-#include "widgets/Fonts.h"
-#include "widgets/LogMemo.h"
-#include "widgets/TextSpinBox.h"
-#include "widgets/TransparentButton.h"
+#include "ui/forms.h"
+#include "ui/ui_thread.h"
+#include "widgets/dialogs.h"
+#include "widgets/file_field.h"
+#include "widgets/flat_button.h"
+#include "widgets/fonts.h"
+#include "widgets/log_view.h"
+#include "widgets/text_spin_box.h"
 
 namespace {
 

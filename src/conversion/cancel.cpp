@@ -25,7 +25,7 @@ void RequestCancel(const CancelRoles& roles) {
     roles.waitDialog.show();
 }
 
-void FormClose(const CancelRoles& roles) {
+void CloseDuringPress(const CancelRoles& roles) {
     roles.state.CancelRequested = true;
     roles.progress.stop();
     roles.buttons.setCancelEnabled(false);

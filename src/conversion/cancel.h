@@ -3,7 +3,6 @@
 // entries, ask the started process to close and show the wait dialog until no process is waited for. The
 // converter run in progress finishes.
 
-#include <functional>
 #include <vector>
 
 #include "conversion/conversion_state.h"
@@ -14,33 +13,6 @@ namespace qm {
 
 inline constexpr const char* kCancelStatusText = "Abbrechen. Bitte warten....";
 inline constexpr const char* kCloseStatusText = "Beenden. Bitte warten....";
-
-// The wait dialog: shown here, it hides itself once the process component is ready.
-class WaitDialog {
-  public:
-    virtual ~WaitDialog() = default;
-    virtual void show() = 0;
-};
-
-// The wait dialog's rule apart from its window: each showing starts the bar at 0; at every tick of its
-// one-second timer the bar climbs 2 (up to 100), then the dialog hides once no process is waited for.
-class WaitDialogRule {
-  public:
-    // `ready`: no process component of the conversion waits for a run.
-    explicit WaitDialogRule(std::function<bool()> ready) : ready_(std::move(ready)) {}
-
-    void Shown() { percent_ = 0; }
-    // One tick; true when the dialog hides now.
-    bool Tick() {
-        if (percent_ < 100) percent_ += 2;
-        return ready_();
-    }
-    int Percent() const { return percent_; }
-
-  private:
-    std::function<bool()> ready_;
-    int percent_ = 0;
-};
 
 // Every one of the components is ready.
 bool AllReady(const std::vector<ConversionProcess*>& processes);
@@ -63,8 +35,9 @@ struct CancelRoles {
 // running interpreter, Cancel greyed and the wait dialog shown.
 void RequestCancel(const CancelRoles& roles);
 
-// FormClose's body. The close itself goes ahead; see CloseAfterPress for when the program ends.
-void FormClose(const CancelRoles& roles);
+// What closing the main window does to a press that runs: as Cancel, with its own status text. The close
+// itself goes ahead; see CloseAfterPress for when the program ends.
+void CloseDuringPress(const CancelRoles& roles);
 
 // A close that arrives while a Convert press runs (inside its wait for a process) is not vetoed, but the
 // program ends only once the press has returned: the window stays on screen with its status text until
@@ -73,8 +46,8 @@ class CloseAfterPress {
   public:
     void pressStarted() { ++pressesRunning_; }
 
-    // At the close event, after FormClose: true when the program may end now; false when it ends as soon
-    // as the press returns (the window then stays shown).
+    // At the close event, after CloseDuringPress: true when the program may end now; false when it ends as
+    // soon as the press returns (the window then stays shown).
     bool closeNow();
 
     // When a press has returned (however it ended, its error already reported): true when a close came

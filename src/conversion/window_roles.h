@@ -97,4 +97,11 @@ class ConvertButtons {
     virtual void setCancelEnabled(bool enabled) = 0;   // "A&bbrechen"
 };
 
+// The wait dialog: shown at Cancel or close, it hides itself once no process is waited for.
+class WaitDialog {
+  public:
+    virtual ~WaitDialog() = default;
+    virtual void show() = 0;
+};
+
 }  // namespace qm

@@ -8,24 +8,24 @@
 
 #include <optional>
 
-#include "ui/DialogShowing.h"
-#include "ui/LayoutBuilder.h"
-#include "ui/QtControls.h"
-#include "widgets/Dialogs.h"
+#include "ui/dialog_showing.h"
+#include "ui/layout_builder.h"
+#include "ui/role_adapters.h"
+#include "widgets/dialogs.h"
 
 struct AddEntryDialog::Controls {
     explicit Controls(AddEntryDialog& w)
         : edtFilename(w.edtFilename),
           edtFilenameFocus(w.edtFilename),
-          btnOK(w.btnOK),
+          okButton(w.okButton),
           picker(&w),
           messages(&w),
           window(&w),
-          logic({edtFilename, edtFilenameFocus, btnOK, picker, messages, window}) {}
+          logic({edtFilename, edtFilenameFocus, okButton, picker, messages, window}) {}
 
     qm::QtTextField edtFilename;
     qm::QtFocus edtFilenameFocus;
-    qm::QtFocus btnOK;
+    qm::QtFocus okButton;
     qm::QtFilePicker picker;
     qm::QtMessageBox messages;
     qm::QtWindow window;
@@ -41,9 +41,9 @@ AddEntryDialog::AddEntryDialog(QWidget* mainWindow) : QWidget(nullptr), mainWind
     edtFilename = build.make<QLineEdit>("edtFilename");
     // Like every plain field it takes no drops: a dragged file would come in as a "file://" address.
     edtFilename->setAcceptDrops(false);
-    btnOK = build.make<QPushButton>("btnOK");
-    btnOK->setDefault(true);
-    btnCancel = build.make<QPushButton>("btnCancel");
+    okButton = build.make<QPushButton>("okButton");
+    okButton->setDefault(true);
+    cancelButton = build.make<QPushButton>("cancelButton");
     searchButton = build.make<QPushButton>("searchButton");
     folderButton = build.make<QPushButton>("folderButton");
     build.finish();
@@ -53,9 +53,9 @@ AddEntryDialog::AddEntryDialog(QWidget* mainWindow) : QWidget(nullptr), mainWind
             [this] { qm::RunReportingErrors(this, [this] { SearchClicked(); }); });
     connect(folderButton, &QPushButton::clicked, this,
             [this] { qm::RunReportingErrors(this, [this] { FolderClicked(); }); });
-    connect(btnOK, &QPushButton::clicked, this,
+    connect(okButton, &QPushButton::clicked, this,
             [this] { qm::RunReportingErrors(this, [this] { OkClicked(); }); });
-    connect(btnCancel, &QPushButton::clicked, this,
+    connect(cancelButton, &QPushButton::clicked, this,
             [this] { qm::RunReportingErrors(this, [this] { CancelClicked(); }); });
     controls_ = std::make_unique<Controls>(*this);
 }
@@ -87,6 +87,6 @@ void AddEntryDialog::CancelClicked() {
 }
 
 void AddEntryDialog::keyPressEvent(QKeyEvent* event) {
-    if (PressButtonForEnter(this, event, btnOK)) return;
+    if (PressButtonForEnter(this, event, okButton)) return;
     QWidget::keyPressEvent(event);
 }

@@ -26,8 +26,8 @@ class AddEntryDialog : public QWidget {
 
     QLabel* promptLabel;
     QLineEdit* edtFilename;
-    QPushButton* btnOK;
-    QPushButton* btnCancel;
+    QPushButton* okButton;
+    QPushButton* cancelButton;
     QPushButton* searchButton;
     QPushButton* folderButton;  // "O&rdner…"
 

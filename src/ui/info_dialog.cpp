@@ -7,12 +7,12 @@
 #include <QPixmap>
 #include <QPushButton>
 
-#include "ui/DialogShowing.h"
-#include "ui/LayoutBuilder.h"
-#include "ui/QtControls.h"
-#include "widgets/Dialogs.h"
-#include "widgets/SecretPanel.h"
-#include "widgets/ShadowLabel.h"
+#include "ui/dialog_showing.h"
+#include "ui/layout_builder.h"
+#include "ui/role_adapters.h"
+#include "widgets/credits_panel.h"
+#include "widgets/dialogs.h"
+#include "widgets/shadow_label.h"
 #include "window_logic/credits_roll.h"
 
 // Outside any namespace, as the resource's registration function is a global one. The pictures live in
@@ -34,13 +34,13 @@ QLabel* MakePicture(LayoutBuilder& build, std::string_view name) {
 }
 
 // The information panel's roll as the window logic starts and stops it.
-class QtCreditsPanel : public qm::CreditsPanel {
+class QtCreditsRoll : public qm::CreditsRoll {
   public:
-    explicit QtCreditsPanel(qm::SecretPanel* panel) : panel_(panel) {}
+    explicit QtCreditsRoll(qm::CreditsPanel* panel) : panel_(panel) {}
     void setActive(bool active) override { panel_->setActive(active); }
 
   private:
-    qm::SecretPanel* panel_;
+    qm::CreditsPanel* panel_;
 };
 
 }  // namespace
@@ -49,7 +49,7 @@ struct InfoDialog::Controls {
     explicit Controls(InfoDialog& w)
         : creditsPanel(w.creditsPanel), window(&w), logic(creditsPanel, window) {}
 
-    QtCreditsPanel creditsPanel;
+    QtCreditsRoll creditsPanel;
     qm::QtWindow window;
     qm::InfoDialogLogic logic;
 };
@@ -67,7 +67,7 @@ InfoDialog::InfoDialog(QWidget* mainWindow) : QWidget(nullptr), mainWindow_(main
     uprightPicture = MakePicture(build, "uprightPicture");
     badgePicture = MakePicture(build, "badgePicture");
 
-    creditsPanel = build.make<qm::SecretPanel>("creditsPanel");
+    creditsPanel = build.make<qm::CreditsPanel>("creditsPanel");
     creditsPanel->setLines(qm::RollLines());
     creditsPanel->setGlyph(build.picture("creditsPanel"));
     creditsPanel->setInterval(qm::kRollInterval);
@@ -80,15 +80,15 @@ InfoDialog::InfoDialog(QWidget* mainWindow) : QWidget(nullptr), mainWindow_(main
     writtenWithLabel = build.make<qm::ShadowLabel>("writtenWithLabel");
     componentsLabel = build.make<qm::ShadowLabel>("componentsLabel");
 
-    btnOK = build.make<QPushButton>("btnOK");
-    btnOK->setDefault(true);
+    okButton = build.make<QPushButton>("okButton");
+    okButton->setDefault(true);
     build.finish();
     ApplyLayoutColours(this, layout);
-    btnOK->setFocus();
+    okButton->setFocus();
 
-    connect(creditsPanel, &qm::SecretPanel::doubleClicked, this,
+    connect(creditsPanel, &qm::CreditsPanel::doubleClicked, this,
             [this] { qm::RunReportingErrors(this, [this] { CreditsPanelDoubleClicked(); }); });
-    connect(btnOK, &QPushButton::clicked, this,
+    connect(okButton, &QPushButton::clicked, this,
             [this] { qm::RunReportingErrors(this, [this] { OkClicked(); }); });
 
     installEventFilter(this);
@@ -102,7 +102,7 @@ qm::InfoDialogLogic& InfoDialog::logic() {
     return controls_->logic;
 }
 
-void InfoDialog::FormKeyDown(const QKeyEvent* event) {
+void InfoDialog::KeyPressed(const QKeyEvent* event) {
     const Qt::KeyboardModifiers held = event->modifiers();
     qm::ModifierKey pressed = qm::ModifierKey::None;
     switch (event->key()) {
@@ -118,10 +118,10 @@ void InfoDialog::FormKeyDown(const QKeyEvent* event) {
         default:
             break;
     }
-    logic().FormKeyDown({.shift = held.testFlag(Qt::ShiftModifier),
-                         .ctrl = held.testFlag(Qt::ControlModifier),
-                         .alt = held.testFlag(Qt::AltModifier)},
-                        pressed);
+    logic().KeyPressed({.shift = held.testFlag(Qt::ShiftModifier),
+                        .ctrl = held.testFlag(Qt::ControlModifier),
+                        .alt = held.testFlag(Qt::AltModifier)},
+                       pressed);
 }
 
 void InfoDialog::CreditsPanelDoubleClicked() {
@@ -132,33 +132,33 @@ void InfoDialog::OkClicked() {
     logic().OkClicked();
 }
 
-void InfoDialog::FormClose() {
-    logic().FormClose();
+void InfoDialog::DialogClosed() {
+    logic().DialogClosed();
 }
 
-void InfoDialog::FormShow() {
-    logic().FormShow();
+void InfoDialog::DialogShown() {
+    logic().DialogShown();
 }
 
 bool InfoDialog::eventFilter(QObject* watched, QEvent* event) {
     // A key that a child passes up to the window comes by twice; setting the flag again changes nothing.
     // A key that a shortcut takes (F1, Esc) comes only as the shortcut's override.
     if (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride)
-        FormKeyDown(static_cast<QKeyEvent*>(event));
+        KeyPressed(static_cast<QKeyEvent*>(event));
     return QWidget::eventFilter(watched, event);
 }
 
 void InfoDialog::keyPressEvent(QKeyEvent* event) {
-    if (PressButtonForEnter(this, event, btnOK)) return;
+    if (PressButtonForEnter(this, event, okButton)) return;
     QWidget::keyPressEvent(event);
 }
 
 void InfoDialog::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (!event->spontaneous()) FormShow();
+    if (!event->spontaneous()) DialogShown();
 }
 
 void InfoDialog::closeEvent(QCloseEvent* event) {
-    FormClose();
+    DialogClosed();
     QWidget::closeEvent(event);
 }

@@ -12,7 +12,7 @@ class QLabel;
 class QPushButton;
 
 namespace qm {
-class SecretPanel;
+class CreditsPanel;
 class ShadowLabel;
 }  // namespace qm
 
@@ -27,22 +27,22 @@ class InfoDialog : public QWidget {
 
     QLabel* uprightPicture;
     QLabel* badgePicture;
-    qm::SecretPanel* creditsPanel;
+    qm::CreditsPanel* creditsPanel;
     qm::ShadowLabel* nameLabel;
     qm::ShadowLabel* addressLabel;
     qm::ShadowLabel* writtenWithLabel;
     qm::ShadowLabel* componentsLabel;
-    QPushButton* btnOK;
+    QPushButton* okButton;
 
   public slots:
-    void FormKeyDown(const QKeyEvent* event);
+    void KeyPressed(const QKeyEvent* event);
     void CreditsPanelDoubleClicked();
     void OkClicked();
-    void FormClose();
-    void FormShow();
+    void DialogClosed();
+    void DialogShown();
 
   protected:
-    // Every key press goes to FormKeyDown before the control that has the focus sees it.
+    // Every key press goes to KeyPressed before the control that has the focus sees it.
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;

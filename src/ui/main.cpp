@@ -1,7 +1,7 @@
 #include <QApplication>
 
 #include "platform/process.h"
-#include "ui/Startup.h"
+#include "ui/startup.h"
 
 int main(int argc, char* argv[]) {
     // A write to a pipe whose reader has gone must fail, not end the program.

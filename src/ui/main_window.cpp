@@ -26,26 +26,26 @@
 #include "conversion/window_roles.h"
 #include "platform/files.h"
 #include "settings/persisted_layout.h"
-#include "ui/DialogShowing.h"
-#include "ui/FormBinding.h"
-#include "ui/LayoutBuilder.h"
-#include "ui/QtControls.h"
 #include "ui/add_entry_dialog.h"
+#include "ui/dialog_showing.h"
+#include "ui/form_binding.h"
 #include "ui/info_dialog.h"
+#include "ui/layout_builder.h"
 #include "ui/options_dialog.h"
+#include "ui/role_adapters.h"
 #include "ui/wait_dialog.h"
-#include "widgets/CaptionLabel.h"
-#include "widgets/Colours.h"
-#include "widgets/Dialogs.h"
-#include "widgets/DirectoryEdit.h"
-#include "widgets/FilenameEdit.h"
-#include "widgets/Fonts.h"
-#include "widgets/GradientProgressBar.h"
-#include "widgets/LogMemo.h"
-#include "widgets/StatusBar.h"
-#include "widgets/TextSpinBox.h"
-#include "widgets/TransparentButton.h"
-#include "widgets/TransparentImage.h"
+#include "widgets/caption_label.h"
+#include "widgets/colours.h"
+#include "widgets/dialogs.h"
+#include "widgets/file_field.h"
+#include "widgets/flat_button.h"
+#include "widgets/folder_field.h"
+#include "widgets/fonts.h"
+#include "widgets/gradient_bar.h"
+#include "widgets/log_view.h"
+#include "widgets/status_bar.h"
+#include "widgets/text_spin_box.h"
+#include "widgets/transparent_picture.h"
 #include "window_logic/main_window_geometry.h"
 #include "window_logic/main_window_logic.h"
 #include "window_logic/options_dialog_logic.h"
@@ -200,13 +200,13 @@ struct MainWindow::Engine : qm::Log,
     void ShowDialog(qm::MainWindowDialog dialog) override {
         switch (dialog) {
             case qm::MainWindowDialog::SelectFiles:
-                ::ShowDialog(w.frmSelectFiles_, &w);
+                ::ShowDialog(w.addEntryDialog_, &w);
                 break;
             case qm::MainWindowDialog::Options:
-                ::ShowDialog(w.frmOptions_, &w);
+                ::ShowDialog(w.optionsDialog_, &w);
                 break;
             case qm::MainWindowDialog::Info:
-                ::ShowDialog(w.frmInfo_, &w);
+                ::ShowDialog(w.infoDialog_, &w);
                 break;
         }
     }
@@ -242,7 +242,7 @@ struct MainWindow::Engine : qm::Log,
         if (QThread::currentThread()->loopLevel() > 0) QCoreApplication::exit(0);
     }
 
-    const OptionsDialog* o() const { return w.frmOptions_; }
+    const OptionsDialog* o() const { return w.optionsDialog_; }
 };
 
 MainWindow::MainWindow(qm::UiThread& ui, std::shared_ptr<qm::KeyStore> keys,
@@ -253,7 +253,7 @@ MainWindow::MainWindow(qm::UiThread& ui, std::shared_ptr<qm::KeyStore> keys,
     BuildLayout();
     engine_ = std::make_unique<Engine>(*this, ui);
     Wire();
-    FormCreate();
+    SetUpControls();
     registryStorage = std::move(keys);
     formStorage = std::make_unique<QtSettingsStore>(
         this, qm::MainWindowLayout(), registryStorage, std::move(secrets),
@@ -264,11 +264,11 @@ MainWindow::~MainWindow() = default;
 
 void MainWindow::setDialogs(AddEntryDialog* selectFiles, OptionsDialog* options, InfoDialog* info,
                             WaitWindow* terminate) {
-    frmSelectFiles_ = selectFiles;
+    addEntryDialog_ = selectFiles;
     if (selectFiles)
         selectFiles->setAddEntry([this](const std::string& entry) { engine_->logic.AddTypedEntry(entry); });
-    frmOptions_ = options;
-    frmInfo_ = info;
+    optionsDialog_ = options;
+    infoDialog_ = info;
     formTerminate_ = terminate;
 }
 
@@ -285,12 +285,12 @@ void MainWindow::BuildLayout() {
     setAcceptDrops(true);
 
     bannerPanel = MakePanel(build, "bannerPanel");
-    bannerPicture = build.make<qm::TransparentImage>("bannerPicture");
+    bannerPicture = build.make<qm::TransparentPicture>("bannerPicture");
     // The banner has no transparent colour: every click on it counts.
     bannerPicture->setTransparentColor(QColor());
     bannerPicture->setPicture(build.picture("bannerPicture"));
     bannerPicture->setCursor(Qt::PointingHandCursor);
-    overlayPicture = build.make<qm::TransparentImage>("overlayPicture");
+    overlayPicture = build.make<qm::TransparentPicture>("overlayPicture");
     overlayPicture->setPicture(build.picture("overlayPicture"));
     statusLine = build.make<qm::StatusBar>("statusLine");
     rightStrip = MakePanel(build, "rightStrip");
@@ -310,7 +310,7 @@ void MainWindow::BuildLayout() {
     // Not uniform: the widest entry, not the first, sets how far the list scrolls sideways.
     entryList->setItemDelegate(new LineHeightDelegate(13, entryList));
     listButtons = MakePanel(build, "listButtons");
-    using Button = qm::TransparentButton;
+    using Button = qm::FlatButton;
     addEntryButton = build.make<Button>("addEntryButton");
     deleteEntryButton = build.make<Button>("deleteEntryButton");
     clearEntriesButton = build.make<Button>("clearEntriesButton");
@@ -320,7 +320,7 @@ void MainWindow::BuildLayout() {
     listDivider = MakePanel(build, "listDivider");
 
     settingsPanel = MakePanel(build, "settingsPanel");
-    progress = build.make<qm::GradientProgressBar>("progress");
+    progress = build.make<qm::GradientBar>("progress");
     progress->setRange(0, 100);
     pagesLabel = build.make<QLabel>("pagesLabel");
     edtStart = build.make<QLineEdit>("edtStart");
@@ -342,7 +342,7 @@ void MainWindow::BuildLayout() {
     chkGSDevice = build.make<QCheckBox>("chkGSDevice");
     edtGSDevice = build.make<QLineEdit>("edtGSDevice");
     chkOutPath = build.make<QCheckBox>("chkOutPath");
-    edtOutDir = build.make<qm::DirectoryEdit>("edtOutDir");
+    edtOutDir = build.make<qm::FolderField>("edtOutDir");
     chkNewFolder = build.make<QCheckBox>("chkNewFolder");
     chkNewFolder->setEnabled(false);
     optionsButton = build.make<Button>("optionsButton");
@@ -350,7 +350,7 @@ void MainWindow::BuildLayout() {
     helpButton = build.make<Button>("helpButton");
 
     logPanel = MakePanel(build, "logPanel");
-    logMemo = build.make<qm::LogMemo>("logMemo");
+    logMemo = build.make<qm::LogView>("logMemo");
     logMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
     // The log stays editable, but Tab moves on: a keyboard user is never caught in it.
     logMemo->setTabChangesFocus(true);
@@ -387,24 +387,22 @@ void MainWindow::Wire() {
     auto guarded = [this](void (MainWindow::*handler)()) {
         return [this, handler] { qm::RunReportingErrors(this, [this, handler] { (this->*handler)(); }); };
     };
-    connect(addEntryButton, &qm::TransparentButton::clicked, this, guarded(&MainWindow::AddEntryClicked));
-    connect(deleteEntryButton, &qm::TransparentButton::clicked, this,
-            guarded(&MainWindow::DeleteEntryClicked));
-    connect(clearEntriesButton, &qm::TransparentButton::clicked, this,
-            guarded(&MainWindow::ClearEntriesClicked));
+    connect(addEntryButton, &qm::FlatButton::clicked, this, guarded(&MainWindow::AddEntryClicked));
+    connect(deleteEntryButton, &qm::FlatButton::clicked, this, guarded(&MainWindow::DeleteEntryClicked));
+    connect(clearEntriesButton, &qm::FlatButton::clicked, this, guarded(&MainWindow::ClearEntriesClicked));
     // The Convert handler reports its own errors: a close may wait for it to return.
-    connect(convertButton, &qm::TransparentButton::clicked, this, &MainWindow::ConvertClicked);
-    connect(optionsButton, &qm::TransparentButton::clicked, this, guarded(&MainWindow::OptionsClicked));
-    connect(cancelButton, &qm::TransparentButton::clicked, this, guarded(&MainWindow::CancelClicked));
-    connect(showLogButton, &qm::TransparentButton::clicked, this, guarded(&MainWindow::ShowLogClicked));
-    connect(hideLogButton, &qm::TransparentButton::clicked, this, guarded(&MainWindow::HideLogClicked));
-    connect(openOutputButton, &qm::TransparentButton::clicked, this, guarded(&MainWindow::OpenOutputClicked));
-    connect(logMemo, &qm::LogMemo::saveAsked, this, guarded(&MainWindow::SaveLogClicked));
-    connect(logMemo, &qm::LogMemo::clearAsked, this, guarded(&MainWindow::ClearLogClicked));
+    connect(convertButton, &qm::FlatButton::clicked, this, &MainWindow::ConvertClicked);
+    connect(optionsButton, &qm::FlatButton::clicked, this, guarded(&MainWindow::OptionsClicked));
+    connect(cancelButton, &qm::FlatButton::clicked, this, guarded(&MainWindow::CancelClicked));
+    connect(showLogButton, &qm::FlatButton::clicked, this, guarded(&MainWindow::ShowLogClicked));
+    connect(hideLogButton, &qm::FlatButton::clicked, this, guarded(&MainWindow::HideLogClicked));
+    connect(openOutputButton, &qm::FlatButton::clicked, this, guarded(&MainWindow::OpenOutputClicked));
+    connect(logMemo, &qm::LogView::saveAsked, this, guarded(&MainWindow::SaveLogClicked));
+    connect(logMemo, &qm::LogView::clearAsked, this, guarded(&MainWindow::ClearLogClicked));
     connect(chkNewFolder, &QCheckBox::toggled, this, guarded(&MainWindow::OutputSettingsChanged));
     connect(edtOutDir, &QLineEdit::textChanged, this, guarded(&MainWindow::OutputSettingsChanged));
-    connect(helpButton, &qm::TransparentButton::clicked, this, guarded(&MainWindow::HelpClicked));
-    connect(bannerPicture, &qm::TransparentImage::clicked, this, guarded(&MainWindow::BannerClicked));
+    connect(helpButton, &qm::FlatButton::clicked, this, guarded(&MainWindow::HelpClicked));
+    connect(bannerPicture, &qm::TransparentPicture::clicked, this, guarded(&MainWindow::BannerClicked));
     // Every change of state, by a click or by a restore, runs the enabling rule.
     connect(chkZoom, &QCheckBox::toggled, this, guarded(&MainWindow::ZoomBoxClicked));
     connect(chkEnc, &QCheckBox::toggled, this, guarded(&MainWindow::EncodingBoxClicked));
@@ -427,7 +425,7 @@ void MainWindow::Wire() {
     consoleCommand.OnTerminated = [this](qm::ConsoleCommand& sender) { ConsoleCommandEnded(sender); };
 }
 
-void MainWindow::FormCreate() {
+void MainWindow::SetUpControls() {
     ApplyLayoutColours(this, qm::LayoutOf(qm::FormId::mainWindow));
     // Registering as a drop target is setAcceptDrops in the layout.
     InitControls();

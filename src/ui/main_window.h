@@ -26,14 +26,14 @@ class WaitWindow;
 class QtSettingsStore;
 
 namespace qm {
-class DirectoryEdit;
-class GradientProgressBar;
-class LogMemo;
+class FolderField;
+class GradientBar;
+class LogView;
 class KeyStore;
 class SecretStore;
 class StatusBar;
-class TransparentButton;
-class TransparentImage;
+class FlatButton;
+class TransparentPicture;
 class UiThread;
 }  // namespace qm
 
@@ -53,8 +53,8 @@ class MainWindow : public QWidget {
 
     // Banner band and overlay.
     QFrame* bannerPanel;
-    qm::TransparentImage* bannerPicture;
-    qm::TransparentImage* overlayPicture;
+    qm::TransparentPicture* bannerPicture;
+    qm::TransparentPicture* overlayPicture;
     qm::StatusBar* statusLine;
     QFrame* rightStrip;
     QFrame* workArea;
@@ -64,15 +64,15 @@ class MainWindow : public QWidget {
     QLabel* listCaption;
     QListWidget* entryList;
     QFrame* listButtons;
-    qm::TransparentButton* addEntryButton;      // "&Hinzufügen"
-    qm::TransparentButton* deleteEntryButton;   // "&Löschen"
-    qm::TransparentButton* clearEntriesButton;  // "&Alle löschen"
-    qm::TransparentButton* cancelButton;        // "A&bbrechen"
-    qm::TransparentButton* convertButton;       // "&Konvertieren"
+    qm::FlatButton* addEntryButton;      // "&Hinzufügen"
+    qm::FlatButton* deleteEntryButton;   // "&Löschen"
+    qm::FlatButton* clearEntriesButton;  // "&Alle löschen"
+    qm::FlatButton* cancelButton;        // "A&bbrechen"
+    qm::FlatButton* convertButton;       // "&Konvertieren"
     QFrame* listDivider;
     // Settings panel.
     QFrame* settingsPanel;
-    qm::GradientProgressBar* progress;
+    qm::GradientBar* progress;
     QLabel* pagesLabel;
     QLineEdit* edtStart;
     QLabel* toPageLabel;
@@ -93,16 +93,16 @@ class MainWindow : public QWidget {
     QCheckBox* chkGSDevice;
     QLineEdit* edtGSDevice;
     QCheckBox* chkOutPath;
-    qm::DirectoryEdit* edtOutDir;
+    qm::FolderField* edtOutDir;
     QCheckBox* chkNewFolder;
-    qm::TransparentButton* optionsButton;  // "&Optionen"
-    qm::TransparentButton* showLogButton;
-    qm::TransparentButton* helpButton;
+    qm::FlatButton* optionsButton;  // "&Optionen"
+    qm::FlatButton* showLogButton;
+    qm::FlatButton* helpButton;
     // Log panel.
     QFrame* logPanel;
-    qm::LogMemo* logMemo;
-    qm::TransparentButton* hideLogButton;
-    qm::TransparentButton* openOutputButton;  // "Ausgabe öffnen"
+    qm::LogView* logMemo;
+    qm::FlatButton* hideLogButton;
+    qm::FlatButton* openOutputButton;  // "Ausgabe öffnen"
 
     QTimer* progressTimer;  // progress animation, 1 s
     QTimer* pipePollTimer;  // pipe poll, 10 ms, never enabled
@@ -122,7 +122,7 @@ class MainWindow : public QWidget {
     bool ProcessesReady() const;
 
   public slots:
-    void FormCreate();
+    void SetUpControls();
     void InitControls();
     void AddEntryClicked();
     void DeleteEntryClicked();
@@ -179,9 +179,9 @@ class MainWindow : public QWidget {
 
     struct Engine;
     std::unique_ptr<Engine> engine_;
-    AddEntryDialog* frmSelectFiles_ = nullptr;
-    OptionsDialog* frmOptions_ = nullptr;
-    InfoDialog* frmInfo_ = nullptr;
+    AddEntryDialog* addEntryDialog_ = nullptr;
+    OptionsDialog* optionsDialog_ = nullptr;
+    InfoDialog* infoDialog_ = nullptr;
     WaitWindow* formTerminate_ = nullptr;
 
   public:

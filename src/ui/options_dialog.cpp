@@ -8,13 +8,13 @@
 #include <QPushButton>
 
 #include "settings/persisted_layout.h"
-#include "ui/DialogShowing.h"
-#include "ui/FormBinding.h"
-#include "ui/LayoutBuilder.h"
-#include "ui/QtControls.h"
-#include "widgets/Dialogs.h"
-#include "widgets/FilenameEdit.h"
-#include "widgets/TextSpinBox.h"
+#include "ui/dialog_showing.h"
+#include "ui/form_binding.h"
+#include "ui/layout_builder.h"
+#include "ui/role_adapters.h"
+#include "widgets/dialogs.h"
+#include "widgets/file_field.h"
+#include "widgets/text_spin_box.h"
 #include "window_logic/options_dialog_logic.h"
 
 namespace {
@@ -50,20 +50,20 @@ OptionsDialog::OptionsDialog(QWidget* mainWindow, std::shared_ptr<qm::KeyStore> 
     chkUser = build.make<QCheckBox>("chkUser");
     edtUser = MakePasswordField(build, "edtUser");
     chkGS = build.make<QCheckBox>("chkGS");
-    edtGS = build.make<qm::FilenameEdit>("edtGS");
+    edtGS = build.make<qm::FileField>("edtGS");
     chkPDFto = build.make<QCheckBox>("chkPDFto");
-    edtPDFto = build.make<qm::FilenameEdit>("edtPDFto");
+    edtPDFto = build.make<qm::FileField>("edtPDFto");
     lblJobs = build.make<QLabel>("lblJobs");
     edtJobs = build.make<qm::TextSpinBox>("edtJobs");
     edtJobs->setRange(qm::kJobsMinimum, qm::kJobsMaximum);
     edtJobs->setValue(qm::kJobsAtFirst);
     lblJobs->setBuddy(edtJobs);
 
-    btnOK = build.make<QPushButton>("btnOK");
+    okButton = build.make<QPushButton>("okButton");
     build.finish();
     chkOwnerPWD->setFocus();
 
-    connect(btnOK, &QPushButton::clicked, this,
+    connect(okButton, &QPushButton::clicked, this,
             [this] { qm::RunReportingErrors(this, [this] { OkClicked(); }); });
 
     if (!report) {

@@ -17,7 +17,7 @@ class QtSettingsStore;
 
 namespace qm {
 class OptionsDialogLogic;
-class FilenameEdit;
+class FileField;
 class TextSpinBox;
 class KeyStore;
 class SecretStore;
@@ -42,12 +42,12 @@ class OptionsDialog : public QWidget {
     QCheckBox* chkUser;
     QLineEdit* edtUser;
     QCheckBox* chkGS;
-    qm::FilenameEdit* edtGS;
+    qm::FileField* edtGS;
     QCheckBox* chkPDFto;
-    qm::FilenameEdit* edtPDFto;
+    qm::FileField* edtPDFto;
     QLabel* lblJobs;
     qm::TextSpinBox* edtJobs;  // how many conversions run at once
-    QPushButton* btnOK;
+    QPushButton* okButton;
 
   public slots:
     void OkClicked();

@@ -4,10 +4,10 @@
 #include <QLabel>
 #include <QTimer>
 
-#include "ui/LayoutBuilder.h"
-#include "widgets/CaptionLabel.h"
-#include "widgets/Fonts.h"
-#include "widgets/GradientProgressBar.h"
+#include "ui/layout_builder.h"
+#include "widgets/caption_label.h"
+#include "widgets/fonts.h"
+#include "widgets/gradient_bar.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ WaitWindow::WaitWindow(QWidget* mainWindow, std::function<bool()> processReady)
     setFixedSize(layout.clientWidth, layout.clientHeight);
     setFont(qm::DialogFont());
 
-    waitProgress = build.make<qm::GradientProgressBar>("waitProgress");
+    waitProgress = build.make<qm::GradientBar>("waitProgress");
     waitProgress->setRange(0, 100);
     waitProgress->setBarColors(kGreen, kYellow);
     waitProgress->setBackgroundColors(Qt::black, kGreen);

@@ -5,13 +5,14 @@
 #include <QDialog>
 #include <functional>
 
-#include "conversion/cancel.h"
+#include "conversion/window_roles.h"
+#include "window_logic/wait_dialog_logic.h"
 
 class QLabel;
 class QTimer;
 
 namespace qm {
-class GradientProgressBar;
+class GradientBar;
 }
 
 class WaitWindow : public QDialog, public qm::WaitDialog {
@@ -24,7 +25,7 @@ class WaitWindow : public QDialog, public qm::WaitDialog {
     // Modeless, centred on the main window, on top. Hides QWidget::show so that every showing centres.
     void show() override;
 
-    qm::GradientProgressBar* waitProgress;
+    qm::GradientBar* waitProgress;
     QLabel* waitLabel;
     QTimer* readyCheckTimer;
 
@@ -43,5 +44,5 @@ class WaitWindow : public QDialog, public qm::WaitDialog {
     void CentreOnMainWindow();
 
     QWidget* mainWindow_;
-    qm::WaitDialogRule rule_;
+    qm::WaitDialogLogic rule_;
 };

@@ -7,8 +7,8 @@
 
 #include <memory>
 
-#include "win32/Win32Adapters.h"
-#include "win32/Win32Window.h"
+#include "win32/built_window.h"
+#include "win32/role_adapters.h"
 #include "window_logic/add_entry_dialog_logic.h"
 
 class AddEntryDialog {
@@ -32,8 +32,8 @@ class AddEntryDialog {
   public:
     HWND promptLabel;
     HWND edtFilename;
-    HWND btnOK;
-    HWND btnCancel;
+    HWND okButton;
+    HWND cancelButton;
     HWND searchButton;
     HWND folderButton;  // "O&rdner…"
 
@@ -43,7 +43,7 @@ class AddEntryDialog {
 
   private:
     qm::EditText edtFilenameText_;
-    qm::ControlFocus btnOKFocus_;
+    qm::ControlFocus okButtonFocus_;
     qm::OpenFilePicker picker_;
     qm::ErrorMessageBox messages_;
     qm::TopLevelWindow shown_;

@@ -1,9 +1,10 @@
 #include "win32/info_dialog.h"
 
-#include "win32/DialogShowing.h"
-#include "win32/Pictures.h"
-#include "win32/Win32Controls.h"
-#include "win32/Win32UiThread.h"
+#include "win32/controls.h"
+#include "win32/credits_panel.h"
+#include "win32/dialog_showing.h"
+#include "win32/pictures.h"
+#include "win32/ui_thread.h"
 #include "window_logic/credits_roll.h"
 
 void InfoDialog::Panel::setActive(bool active) {
@@ -19,7 +20,7 @@ InfoDialog::InfoDialog(HWND mainWindow)
       addressLabel(window_->control("addressLabel")),
       writtenWithLabel(window_->control("writtenWithLabel")),
       componentsLabel(window_->control("componentsLabel")),
-      btnOK(window_->control("btnOK")),
+      okButton(window_->control("okButton")),
       panel_(creditsPanel),
       shown_(window_->window()),
       logic_(panel_, shown_) {
@@ -29,30 +30,30 @@ InfoDialog::InfoDialog(HWND mainWindow)
     SendMessageW(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon_));
     SendMessageW(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_));
     qm::SetCreditsLines(creditsPanel, qm::RollLines());
-    SendMessageW(btnOK, BM_SETSTYLE, BS_DEFPUSHBUTTON, FALSE);
+    SendMessageW(okButton, BM_SETSTYLE, BS_DEFPUSHBUTTON, FALSE);
 
     qm::SetClickHandler(creditsPanel, [this] { CreditsPanelDoubleClicked(); });
-    qm::SetClickHandler(btnOK, [this] { OkClicked(); });
-    qm::SetKeyPreview(window, [this](WPARAM key) { FormKeyDown(key); });
+    qm::SetClickHandler(okButton, [this] { OkClicked(); });
+    qm::SetKeyPreview(window, [this](WPARAM key) { KeyPressed(key); });
     qm::SetWindowHook(window, [this, window](UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
         switch (message) {
             case DM_GETDEFID:
-                result = DefaultButtonForEnter(window, btnOK);
+                result = DefaultButtonForEnter(window, okButton);
                 return true;
             case WM_CLOSE:
-                qm::RunReportingErrors(window, [this] { FormClose(); });
+                qm::RunReportingErrors(window, [this] { DialogClosed(); });
                 ShowWindow(window, SW_HIDE);
                 return true;
             case WM_SHOWWINDOW:
                 // Shown by the program, not brought back from a minimise.
-                if (wParam && lParam == 0) qm::RunReportingErrors(window, [this] { FormShow(); });
+                if (wParam && lParam == 0) qm::RunReportingErrors(window, [this] { DialogShown(); });
                 return false;
             default:
                 return false;
         }
     });
     qm::AddModelessWindow(window);
-    SetFocus(btnOK);
+    SetFocus(okButton);
 }
 
 InfoDialog::~InfoDialog() {
@@ -65,7 +66,7 @@ InfoDialog::~InfoDialog() {
     DestroyIcon(smallIcon_);
 }
 
-void InfoDialog::FormKeyDown(WPARAM key) {
+void InfoDialog::KeyPressed(WPARAM key) {
     const auto held = [](int vk) { return (GetKeyState(vk) & 0x8000) != 0; };
     qm::ModifierKey pressed = qm::ModifierKey::None;
     switch (key) {
@@ -81,7 +82,7 @@ void InfoDialog::FormKeyDown(WPARAM key) {
         default:
             break;
     }
-    logic_.FormKeyDown({.shift = held(VK_SHIFT), .ctrl = held(VK_CONTROL), .alt = held(VK_MENU)}, pressed);
+    logic_.KeyPressed({.shift = held(VK_SHIFT), .ctrl = held(VK_CONTROL), .alt = held(VK_MENU)}, pressed);
 }
 
 void InfoDialog::CreditsPanelDoubleClicked() {
@@ -92,10 +93,10 @@ void InfoDialog::OkClicked() {
     logic_.OkClicked();
 }
 
-void InfoDialog::FormClose() {
-    logic_.FormClose();
+void InfoDialog::DialogClosed() {
+    logic_.DialogClosed();
 }
 
-void InfoDialog::FormShow() {
-    logic_.FormShow();
+void InfoDialog::DialogShown() {
+    logic_.DialogShown();
 }

@@ -6,8 +6,8 @@
 
 #include <memory>
 
-#include "win32/Win32Adapters.h"
-#include "win32/Win32Window.h"
+#include "win32/built_window.h"
+#include "win32/role_adapters.h"
 #include "window_logic/info_dialog_logic.h"
 
 class InfoDialog {
@@ -33,17 +33,17 @@ class InfoDialog {
     HWND addressLabel;
     HWND writtenWithLabel;
     HWND componentsLabel;
-    HWND btnOK;
+    HWND okButton;
 
     // Every key pressed while the dialog is active, before the control with the focus sees it.
-    void FormKeyDown(WPARAM key);
+    void KeyPressed(WPARAM key);
     void CreditsPanelDoubleClicked();
     void OkClicked();
-    void FormClose();
-    void FormShow();
+    void DialogClosed();
+    void DialogShown();
 
   private:
-    class Panel : public qm::CreditsPanel {
+    class Panel : public qm::CreditsRoll {
       public:
         explicit Panel(HWND panel) : panel_(panel) {}
         void setActive(bool active) override;

@@ -13,13 +13,17 @@
 #include "platform/files.h"
 #include "platform/windows_text.h"
 #include "settings/persisted_layout.h"
-#include "win32/DialogShowing.h"
-#include "win32/Pictures.h"
-#include "win32/Win32Controls.h"
-#include "win32/Win32UiThread.h"
 #include "win32/add_entry_dialog.h"
+#include "win32/browse_field.h"
+#include "win32/controls.h"
+#include "win32/dialog_showing.h"
+#include "win32/dialogs.h"
+#include "win32/flat_button.h"
 #include "win32/info_dialog.h"
 #include "win32/options_dialog.h"
+#include "win32/pictures.h"
+#include "win32/transparent_picture.h"
+#include "win32/ui_thread.h"
 #include "win32/wait_dialog.h"
 #include "window_logic/main_window_geometry.h"
 #include "window_logic/main_window_logic.h"
@@ -172,13 +176,13 @@ struct MainWindow::Engine : qm::ProgressAnimation,
     void ShowDialog(qm::MainWindowDialog dialog) override {
         switch (dialog) {
             case qm::MainWindowDialog::SelectFiles:
-                if (w.frmSelectFiles_) ::ShowDialog(&w.frmSelectFiles_->window(), w.Handle());
+                if (w.addEntryDialog_) ::ShowDialog(&w.addEntryDialog_->window(), w.Handle());
                 break;
             case qm::MainWindowDialog::Options:
-                if (w.frmOptions_) ::ShowDialog(&w.frmOptions_->window(), w.Handle());
+                if (w.optionsDialog_) ::ShowDialog(&w.optionsDialog_->window(), w.Handle());
                 break;
             case qm::MainWindowDialog::Info:
-                if (w.frmInfo_) ::ShowDialog(&w.frmInfo_->window(), w.Handle());
+                if (w.infoDialog_) ::ShowDialog(&w.infoDialog_->window(), w.Handle());
                 break;
         }
     }
@@ -200,7 +204,7 @@ struct MainWindow::Engine : qm::ProgressAnimation,
         return qm::PickTextFileToSave(w.Handle(), startFolder, fileName);
     }
 
-    const OptionsDialog* o() const { return w.frmOptions_; }
+    const OptionsDialog* o() const { return w.optionsDialog_; }
 };
 
 MainWindow::MainWindow(qm::UiThread& ui, std::shared_ptr<qm::KeyStore> keys,
@@ -279,7 +283,7 @@ MainWindow::MainWindow(qm::UiThread& ui, std::shared_ptr<qm::KeyStore> keys,
     pipePollTimer = std::make_unique<qm::WindowTimer>(10, [this] { PollRedirectPipe(); });
     engine_ = std::make_unique<Engine>(*this, ui);
     Wire();
-    FormCreate();
+    SetUpControls();
     registryStorage = std::move(keys);
     formStorage = std::make_unique<qm::Win32SettingsStore>(
         *window_, qm::MainWindowLayout(), registryStorage, std::move(secrets),
@@ -302,11 +306,11 @@ MainWindow::~MainWindow() {
 
 void MainWindow::setDialogs(AddEntryDialog* selectFiles, OptionsDialog* options, InfoDialog* info,
                             WaitWindow* terminate) {
-    frmSelectFiles_ = selectFiles;
+    addEntryDialog_ = selectFiles;
     if (selectFiles)
         selectFiles->setAddEntry([this](const std::string& entry) { engine_->logic.AddTypedEntry(entry); });
-    frmOptions_ = options;
-    frmInfo_ = info;
+    optionsDialog_ = options;
+    infoDialog_ = info;
     formTerminate_ = terminate;
 }
 
@@ -517,10 +521,10 @@ void MainWindow::ShowLogMenu(POINT at) {
 void MainWindow::SaveForSessionEnd() {
     if (formStorage) formStorage->closeAccepted();
     // An open options dialog keeps what was typed into it, as at the program's end.
-    if (frmOptions_ && frmOptions_->formStorage) frmOptions_->formStorage->sessionEnding();
+    if (optionsDialog_ && optionsDialog_->formStorage) optionsDialog_->formStorage->sessionEnding();
 }
 
-void MainWindow::FormCreate() {
+void MainWindow::SetUpControls() {
     // The colours come with the layout.
     DragAcceptFiles(Handle(), TRUE);
     InitControls();

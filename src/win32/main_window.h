@@ -14,9 +14,9 @@
 #include "redirect/console_command.h"
 #include "redirect/console_runner.h"
 #include "redirect/pipe_reader.h"
-#include "win32/Win32Adapters.h"
-#include "win32/Win32FormBinding.h"
-#include "win32/Win32Window.h"
+#include "win32/built_window.h"
+#include "win32/form_binding.h"
+#include "win32/role_adapters.h"
 
 class AddEntryDialog;
 class OptionsDialog;
@@ -90,7 +90,7 @@ class MainWindow {
     // Whether the log panel is in front of the settings panel.
     bool LogPanelInFront() const { return logInFront_; }
 
-    void FormCreate();
+    void SetUpControls();
     void InitControls();
     void AddEntryClicked();
     void DeleteEntryClicked();
@@ -140,9 +140,9 @@ class MainWindow {
 
     struct Engine;
     std::unique_ptr<Engine> engine_;
-    AddEntryDialog* frmSelectFiles_ = nullptr;
-    OptionsDialog* frmOptions_ = nullptr;
-    InfoDialog* frmInfo_ = nullptr;
+    AddEntryDialog* addEntryDialog_ = nullptr;
+    OptionsDialog* optionsDialog_ = nullptr;
+    InfoDialog* infoDialog_ = nullptr;
     WaitWindow* formTerminate_ = nullptr;
     bool logInFront_ = false;
     HICON bigIcon_ = nullptr;

@@ -3,9 +3,11 @@
 #include <commctrl.h>
 
 #include "settings/persisted_layout.h"
-#include "win32/DialogShowing.h"
-#include "win32/Win32Controls.h"
-#include "win32/Win32UiThread.h"
+#include "win32/browse_field.h"
+#include "win32/controls.h"
+#include "win32/dialog_showing.h"
+#include "win32/dialogs.h"
+#include "win32/ui_thread.h"
 #include "window_logic/path_fields.h"
 
 OptionsDialog::OptionsDialog(HWND mainWindow, std::shared_ptr<qm::KeyStore> keys,
@@ -22,7 +24,7 @@ OptionsDialog::OptionsDialog(HWND mainWindow, std::shared_ptr<qm::KeyStore> keys
       edtPDFto(window_->control("edtPDFto")),
       lblJobs(window_->control("lblJobs")),
       edtJobs(window_->control("edtJobs")),
-      btnOK(window_->control("btnOK")),
+      okButton(window_->control("okButton")),
       shown_(window_->window()),
       logic_(shown_) {
     HWND window = window_->window();
@@ -35,7 +37,7 @@ OptionsDialog::OptionsDialog(HWND mainWindow, std::shared_ptr<qm::KeyStore> keys
     SendMessageW(arrows, UDM_SETRANGE32, qm::kJobsMinimum, qm::kJobsMaximum);
     qm::SetNumberFieldValue(arrows, qm::kJobsAtFirst);
 
-    qm::SetClickHandler(btnOK, [this] { OkClicked(); });
+    qm::SetClickHandler(okButton, [this] { OkClicked(); });
     qm::SetWindowHook(window, [this, window](UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
         switch (message) {
             case DM_GETDEFID:

@@ -9,9 +9,9 @@
 #include <memory>
 
 #include "settings/form_storage.h"
-#include "win32/Win32Adapters.h"
-#include "win32/Win32FormBinding.h"
-#include "win32/Win32Window.h"
+#include "win32/built_window.h"
+#include "win32/form_binding.h"
+#include "win32/role_adapters.h"
 #include "window_logic/options_dialog_logic.h"
 
 class OptionsDialog {
@@ -43,7 +43,7 @@ class OptionsDialog {
     HWND edtPDFto;
     HWND lblJobs;
     HWND edtJobs;  // how many conversions run at once
-    HWND btnOK;
+    HWND okButton;
 
     void OkClicked();
     // The number in the jobs field, kept within its range.

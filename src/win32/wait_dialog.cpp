@@ -1,6 +1,7 @@
 #include "win32/wait_dialog.h"
 
-#include "win32/Win32Controls.h"
+#include "win32/controls.h"
+#include "win32/gradient_bar.h"
 
 namespace {
 

@@ -8,9 +8,10 @@
 #include <functional>
 #include <memory>
 
-#include "conversion/cancel.h"
-#include "win32/Win32Adapters.h"
-#include "win32/Win32Window.h"
+#include "conversion/window_roles.h"
+#include "win32/built_window.h"
+#include "win32/role_adapters.h"
+#include "window_logic/wait_dialog_logic.h"
 
 class WaitWindow : public qm::WaitDialog {
   public:
@@ -38,5 +39,5 @@ class WaitWindow : public qm::WaitDialog {
     void ReadyCheckTick();
 
   private:
-    qm::WaitDialogRule rule_;
+    qm::WaitDialogLogic rule_;
 };

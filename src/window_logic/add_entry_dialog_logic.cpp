@@ -31,7 +31,7 @@ void AddEntryDialogLogic::SearchClicked() {
         if (IsPdfFileName(HostProfile(), file)) pdfs.push_back(file);
     if (pdfs.size() < chosen.size()) c_.messages.showError(kNotAPdfEntryMessage);
     if (pdfs.empty()) {
-        c_.btnOK.setFocus();
+        c_.okButton.setFocus();
         return;
     }
     Picked(FolderPart(HostProfile(), pdfs.front()), pdfs);
@@ -40,7 +40,7 @@ void AddEntryDialogLogic::SearchClicked() {
 void AddEntryDialogLogic::FolderClicked() {
     const std::optional<std::string> folder = c_.picker.pickFolder(StartFolder());
     if (!folder) {
-        c_.btnOK.setFocus();
+        c_.okButton.setFocus();
         return;
     }
     Picked(*folder, {JoinPath(HostProfile(), *folder, kPdfMask)});

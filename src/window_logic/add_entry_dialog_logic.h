@@ -18,7 +18,7 @@ inline constexpr char kPdfMask[] = "*.pdf";
 struct SelectFilesControls {
     TextField& edtFilename;
     Focusable& edtFilenameFocus;
-    Focusable& btnOK;
+    Focusable& okButton;
     FilePicker& picker;
     MessageBox& messages;
     Window& window;

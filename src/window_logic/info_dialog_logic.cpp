@@ -29,20 +29,20 @@ bool ArmsCredits(HeldModifiers held, ModifierKey pressed) {
     return held.ctrl && held.alt && !held.shift;
 }
 
-void InfoDialogLogic::FormKeyDown(HeldModifiers held, ModifierKey pressed) {
+void InfoDialogLogic::KeyPressed(HeldModifiers held, ModifierKey pressed) {
     CreditsArmed = ArmsCredits(held, pressed);
 }
 
 void InfoDialogLogic::CreditsPanelDoubleClicked() {
-    if (CreditsArmed) creditsPanel.setActive(true);
+    if (CreditsArmed) creditsRoll.setActive(true);
 }
 
 void InfoDialogLogic::OkClicked() {
     window_.close();
 }
 
-void InfoDialogLogic::FormClose() {
-    creditsPanel.setActive(false);
+void InfoDialogLogic::DialogClosed() {
+    creditsRoll.setActive(false);
 }
 
 }  // namespace qm

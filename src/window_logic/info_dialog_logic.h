@@ -32,27 +32,27 @@ bool ArmsCredits(HeldModifiers held, ModifierKey pressed);
 
 // The information panel's roll (its `Active`): started, the labels give way to the rising lines; stopped,
 // everything returns as it was. Setting it to what it already is changes nothing.
-class CreditsPanel {
+class CreditsRoll {
   public:
-    virtual ~CreditsPanel() = default;
+    virtual ~CreditsRoll() = default;
     virtual void setActive(bool active) = 0;
 };
 
 class InfoDialogLogic {
   public:
-    InfoDialogLogic(CreditsPanel& secretPanel, Window& window) : creditsPanel(secretPanel), window_(window) {}
+    InfoDialogLogic(CreditsRoll& roll, Window& window) : creditsRoll(roll), window_(window) {}
 
     // Every key pressed while the dialog is active, before the control with the focus sees it.
-    void FormKeyDown(HeldModifiers held, ModifierKey pressed);
+    void KeyPressed(HeldModifiers held, ModifierKey pressed);
     // On the panel itself, not on one of its labels: starts the roll once armed.
     void CreditsPanelDoubleClicked();
     void OkClicked();
     // The dialog closes, by "OK" or the close box: the roll stops.
-    void FormClose();
-    void FormShow() {}
+    void DialogClosed();
+    void DialogShown() {}
 
   private:
-    CreditsPanel& creditsPanel;
+    CreditsRoll& creditsRoll;
     Window& window_;
 };
 

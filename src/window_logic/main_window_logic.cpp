@@ -192,7 +192,7 @@ bool MainWindowLogic::CloseRequested(const CancelRoles& roles) {
     // Asked again while the press that the first close waits for is still running.
     if (closing_) return false;
     closing_ = true;
-    actions_.RunReportingErrors([&roles] { FormClose(roles); });
+    actions_.RunReportingErrors([&roles] { CloseDuringPress(roles); });
     // The program ends once the window has gone: after the settings store has saved, and after the user
     // has read any error that the save reported.
     if (closeAfterPress_.closeNow()) return true;

@@ -141,8 +141,8 @@ WindowLayout SelectFilesLayout() {
         {.name = "promptLabel", .kind = Label, .rect = {19, 15, 216, 13},
          .caption = "Geben Sie einen Dateinamen oder Ordner an:"},
         {.name = "edtFilename", .kind = Edit, .rect = {22, 38, 177, 21}, .tabOrder = 0},
-        {.name = "btnOK", .kind = PushButton, .rect = {24, 79, 75, 25}, .caption = "&OK", .tabOrder = 1},
-        {.name = "btnCancel", .kind = PushButton, .rect = {128, 79, 75, 25}, .caption = "&Abbrechen",
+        {.name = "okButton", .kind = PushButton, .rect = {24, 79, 75, 25}, .caption = "&OK", .tabOrder = 1},
+        {.name = "cancelButton", .kind = PushButton, .rect = {128, 79, 75, 25}, .caption = "&Abbrechen",
          .tabOrder = 2},
         {.name = "searchButton", .kind = PushButton, .rect = {222, 37, 65, 25}, .caption = "&Suchen",
          .tabOrder = 3},
@@ -175,7 +175,7 @@ WindowLayout OptionsLayout() {
          .caption = "Gleichzeitige Konvertierungen"},
         {.name = "edtJobs", .kind = SpinBox, .parent = "optionsGroup", .rect = {166, 131, 50, 21},
          .tabOrder = 8},
-        {.name = "btnOK", .kind = PushButton, .rect = {24, 194, 75, 25}, .caption = "OK", .tabOrder = 9},
+        {.name = "okButton", .kind = PushButton, .rect = {24, 194, 75, 25}, .caption = "OK", .tabOrder = 9},
     };
     return window;
 }
@@ -197,7 +197,7 @@ WindowLayout InfoLayout() {
          .caption = kWrittenWith, .alignment = Centre},
         {.name = "componentsLabel", .kind = ShadowLabel, .parent = "creditsPanel", .rect = {5, 122, 298, 91},
          .caption = kComponents},
-        {.name = "btnOK", .kind = PushButton, .rect = {170, 246, 75, 25}, .caption = "OK", .tabOrder = 0},
+        {.name = "okButton", .kind = PushButton, .rect = {170, 246, 75, 25}, .caption = "OK", .tabOrder = 0},
     };
     return window;
 }

@@ -18,6 +18,7 @@
 #include "conversion/run_step.h"
 #include "fakes.h"
 #include "platform/queue_ui_thread.h"
+#include "window_logic/wait_dialog_logic.h"
 
 namespace qm {
 namespace {
@@ -82,7 +83,7 @@ struct StepWaitDialog : WaitDialog {
         if (visible && rule.Tick()) visible = false;
     }
     Steps& steps;
-    WaitDialogRule rule;
+    WaitDialogLogic rule;
     bool visible = false;
 };
 
@@ -135,7 +136,7 @@ TEST_P(CancelSteps, RunInTheirOrderAndAskOnlyARunningProcessToClose) {
     if (c.action == Action::Cancel)
         RequestCancel(roles);
     else
-        FormClose(roles);
+        CloseDuringPress(roles);
 
     EXPECT_TRUE(state.CancelRequested);
     EXPECT_EQ(steps.seen, c.expected);
@@ -280,7 +281,7 @@ TEST_F(CancelDuringPress, ClosingEndsTheProgramOnlyAfterThePressHasReturned) {
     bool windowShown = true;
     bool programEnded = false;
     auto closeEvent = [&] {
-        FormClose(roles);
+        CloseDuringPress(roles);
         if (gate.closeNow()) windowShown = false, programEnded = true;
     };
     OnFirstOutput([&] {

@@ -21,6 +21,7 @@
 #include "platform/os_error.h"
 #include "platform/queue_ui_thread.h"
 #include "platform/runtime_folder.h"
+#include "window_logic/wait_dialog_logic.h"
 
 namespace qm {
 namespace {
@@ -53,7 +54,7 @@ struct Dialog : WaitDialog {
     void tick() {
         if (visible && rule.Tick()) visible = false;
     }
-    WaitDialogRule rule;
+    WaitDialogLogic rule;
     bool visible = false;
 };
 
@@ -230,7 +231,7 @@ TEST_F(TsanParallelRuns, CloseBoxWaitsForEveryRunThenEnds) {
     bool endedEarly = false;
     log.onAppend = [&](const std::string& line) {
         if (!line.starts_with("converting") || state.CancelRequested) return;
-        FormClose(roles());
+        CloseDuringPress(roles());
         endedEarly = gate.closeNow();
     };
     gate.pressStarted();

@@ -11,8 +11,8 @@
 #include <string>
 
 #include "program_windows.h"
-#include "widgets/StatusBar.h"
-#include "widgets/TransparentButton.h"
+#include "widgets/flat_button.h"
+#include "widgets/status_bar.h"
 
 namespace qm::e2e {
 namespace {

@@ -15,7 +15,7 @@
 #include "e2e/real_conversion.h"
 #include "platform/conversion_process.h"
 #include "platform/runtime_folder.h"
-#include "ui/QtUiThread.h"
+#include "ui/ui_thread.h"
 
 namespace qm::e2e {
 namespace {

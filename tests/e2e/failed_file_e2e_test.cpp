@@ -10,8 +10,8 @@
 #include "e2e/tiny_pdf.h"
 #include "program_windows.h"
 #include "ui/options_dialog.h"
-#include "widgets/DirectoryEdit.h"
-#include "widgets/StatusBar.h"
+#include "widgets/folder_field.h"
+#include "widgets/status_bar.h"
 
 namespace qm::e2e {
 namespace {

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "program_windows.h"
-#include "widgets/GradientProgressBar.h"
-#include "widgets/StatusBar.h"
-#include "widgets/TextSpinBox.h"
+#include "widgets/gradient_bar.h"
+#include "widgets/status_bar.h"
+#include "widgets/text_spin_box.h"
 
 namespace qm::e2e {
 namespace {

@@ -15,11 +15,11 @@
 #include "e2e_support.h"
 #include "settings/memory_key_store.h"
 #include "settings/secret_store.h"
-#include "ui/Forms.h"
-#include "ui/QtUiThread.h"
-#include "widgets/Dialogs.h"
-#include "widgets/FilenameEdit.h"
-#include "widgets/LogMemo.h"
+#include "ui/forms.h"
+#include "ui/ui_thread.h"
+#include "widgets/dialogs.h"
+#include "widgets/file_field.h"
+#include "widgets/log_view.h"
 
 namespace qm::e2e {
 

@@ -13,7 +13,7 @@
 #include "e2e/e2e_support.h"
 #include "platform/conversion_process.h"
 #include "platform/runtime_folder.h"
-#include "ui/QtUiThread.h"
+#include "ui/ui_thread.h"
 
 namespace qm::e2e {
 

@@ -11,7 +11,7 @@
 
 #include <string_view>
 
-#include "ui/LayoutBuilder.h"
+#include "ui/layout_builder.h"
 #include "ui_support.h"
 #include "window_logic/window_layout.h"
 

@@ -15,7 +15,7 @@
 #include <QUrl>
 #include <QWidget>
 #include <QWindow>
-#include "widgets/TransparentButton.h"
+#include "widgets/flat_button.h"
 
 namespace qm::testing {
 
@@ -24,7 +24,7 @@ inline QString Caption(const QWidget* control) {
     if (const auto* button = qobject_cast<const QAbstractButton*>(control)) return button->text();
     if (const auto* label = qobject_cast<const QLabel*>(control)) return label->text();
     if (const auto* group = qobject_cast<const QGroupBox*>(control)) return group->title();
-    if (const auto* flat = qobject_cast<const qm::TransparentButton*>(control)) return flat->text();
+    if (const auto* flat = qobject_cast<const qm::FlatButton*>(control)) return flat->text();
     return {};
 }
 

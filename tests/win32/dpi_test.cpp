@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "win32/Win32Window.h"
+#include "win32/built_window.h"
 #include "window_logic/window_layout.h"
 
 namespace qm {

@@ -14,8 +14,8 @@
 
 #include "settings/memory_key_store.h"
 #include "settings/secret_store.h"
-#include "win32/Forms.h"
-#include "win32/Win32UiThread.h"
+#include "win32/forms.h"
+#include "win32/ui_thread.h"
 #include "windows/windows_support.h"
 
 namespace qm {

@@ -20,9 +20,11 @@
 #include "settings/registry_text.h"
 #include "settings/registry_tree.h"
 #include "settings/registry_value.h"
-#include "win32/Win32Adapters.h"
-#include "win32/Win32Controls.h"
+#include "win32/browse_field.h"
+#include "win32/controls.h"
+#include "win32/credits_panel.h"
 #include "win32/forms_support.h"
+#include "win32/role_adapters.h"
 #include "window_logic/info_dialog_logic.h"
 #include "window_logic/main_window_logic.h"
 
@@ -80,7 +82,7 @@ class Win32Forms : public ::testing::Test {
         ASSERT_TRUE(IsWindowVisible(dialog.window().window()));
         SetWindowTextW(dialog.edtFilename, L"");
         Type(dialog.edtFilename, entry);
-        Click(dialog.btnOK);  // after the typing, in the queue's order
+        Click(dialog.okButton);  // after the typing, in the queue's order
         PumpMessages(3000, [&] { return !IsWindowVisible(dialog.window().window()); });
         ASSERT_FALSE(IsWindowVisible(dialog.window().window()));
     }
@@ -412,7 +414,7 @@ TEST_F(Win32Forms, CtrlAndAltArmTheCreditsRollThatADoubleClickOnThePanelStarts) 
     EXPECT_FALSE(CreditsActive(info.creditsPanel)) << "not armed";
 
     SetForegroundWindow(info.window().window());
-    SetFocus(info.btnOK);
+    SetFocus(info.okButton);
     PressKeys({VK_CONTROL, VK_MENU});
     EXPECT_TRUE(CreditsArmed);
     doubleClick(info.nameLabel);
@@ -421,7 +423,7 @@ TEST_F(Win32Forms, CtrlAndAltArmTheCreditsRollThatADoubleClickOnThePanelStarts) 
     EXPECT_TRUE(CreditsActive(info.creditsPanel));
     EXPECT_FALSE(IsWindowVisible(info.nameLabel)) << "the labels give way to the roll";
 
-    Click(info.btnOK);
+    Click(info.okButton);
     PumpMessages(1000, [&] { return !IsWindowVisible(info.window().window()); });
     EXPECT_FALSE(IsWindowVisible(info.window().window()));
     EXPECT_FALSE(CreditsActive(info.creditsPanel)) << "closing stops the roll";

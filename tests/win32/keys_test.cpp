@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "win32/Win32Controls.h"
+#include "win32/controls.h"
 #include "win32/forms_support.h"
 
 namespace qm {
@@ -84,7 +84,7 @@ TEST_F(Win32Keys, EachWindowOpensWithTheFocusInItsFirstFieldAndGetsItBackWhenAct
     for (const Case& c :
          {Case{FormId::addEntryDialog, main().addEntryButton, program.forms->addEntryDialog.edtFilename},
           Case{FormId::optionsDialog, main().optionsButton, program.forms->optionsDialog.chkOwnerPWD},
-          Case{FormId::infoDialog, main().bannerPicture, program.forms->infoDialog.btnOK}}) {
+          Case{FormId::infoDialog, main().bannerPicture, program.forms->infoDialog.okButton}}) {
         SCOPED_TRACE(LayoutOf(c.form).name);
         Click(c.opener);
         ASSERT_TRUE(shows(dialog(c.form)));

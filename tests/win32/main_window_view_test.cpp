@@ -15,8 +15,8 @@
 
 #include "platform/windows_text.h"
 #include "settings/key_store.h"
-#include "win32/Win32Controls.h"
-#include "win32/Win32Window.h"
+#include "win32/built_window.h"
+#include "win32/controls.h"
 #include "win32/forms_support.h"
 
 namespace qm {

@@ -4,8 +4,8 @@
 #include <fstream>
 #include <string>
 
-#include "win32/Pictures.h"
-#include "win32/Win32Window.h"
+#include "win32/built_window.h"
+#include "win32/pictures.h"
 
 namespace qm {
 namespace {

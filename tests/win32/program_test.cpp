@@ -440,7 +440,7 @@ TEST_F(Win32Program, SettingsMadeInTheWindowsAreSavedAtCloseAndBackAtTheNextStar
             SendMessageW(field, EM_SETSEL, 0, -1);
             Type(field, kEntries[i]);
             ASSERT_TRUE(Eventually([&] { return Text(field) == kEntries[i]; })) << Text(field);
-            Click(program.control(FormId::addEntryDialog, "btnOK"));
+            Click(program.control(FormId::addEntryDialog, "okButton"));
             ASSERT_TRUE(Eventually([&] { return !IsWindowVisible(dialog); })) << "the dialog closes";
             ASSERT_TRUE(Eventually([&] { return ListItems(list).size() == i + 1; }));
         }
@@ -453,7 +453,7 @@ TEST_F(Win32Program, SettingsMadeInTheWindowsAreSavedAtCloseAndBackAtTheNextStar
         Tick(program, FormId::optionsDialog, "chkUser");
         TypeInto(program, FormId::optionsDialog, "edtOwner", kOwnerPassword);
         TypeInto(program, FormId::optionsDialog, "edtUser", kUserPassword);
-        Click(program.control(FormId::optionsDialog, "btnOK"));
+        Click(program.control(FormId::optionsDialog, "okButton"));
         ASSERT_TRUE(Eventually([&] { return !IsWindowVisible(options); })) << "the options dialog closes";
 
         shownAtClose = ShownValues(program, FormId::mainWindow, MainWindowLayout());
@@ -632,7 +632,7 @@ TEST(Win32Installed, TheStartMenuEntryStartsAProgramThatConvertsAndOpensItsManua
     Click(program.control(FormId::mainWindow, "addEntryButton"));
     ASSERT_TRUE(program.shown(FormId::addEntryDialog));
     Type(program.control(FormId::addEntryDialog, "edtFilename"), pdf);
-    Click(program.control(FormId::addEntryDialog, "btnOK"));
+    Click(program.control(FormId::addEntryDialog, "okButton"));
     HWND list = program.control(FormId::mainWindow, "entryList");
     ASSERT_TRUE(Eventually([&] { return ListItems(list) == std::vector<std::string>{pdf}; }));
 
@@ -671,7 +671,7 @@ void AddEntry(const Program& program, const std::string& entry) {
     SendMessageW(field, EM_SETSEL, 0, -1);
     Type(field, entry);
     ASSERT_TRUE(Eventually([&] { return Text(field) == entry; }));
-    Click(program.control(FormId::addEntryDialog, "btnOK"));
+    Click(program.control(FormId::addEntryDialog, "okButton"));
     ASSERT_TRUE(Eventually([&] { return ListItems(list).size() == before + 1; }));
 }
 

@@ -5,7 +5,7 @@
 #include <thread>
 #include <vector>
 
-#include "win32/Win32UiThread.h"
+#include "win32/ui_thread.h"
 
 namespace qm {
 namespace {

@@ -9,9 +9,11 @@
 #include <vector>
 
 #include "platform/windows_text.h"
-#include "win32/Win32Controls.h"
-#include "win32/Win32Window.h"
+#include "win32/built_window.h"
+#include "win32/controls.h"
+#include "win32/flat_button.h"
 #include "win32/forms_support.h"
+#include "win32/gradient_bar.h"
 #include "window_logic/window_layout.h"
 
 namespace qm {

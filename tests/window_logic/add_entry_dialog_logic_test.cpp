@@ -26,12 +26,12 @@ class SelectFiles : public ::testing::Test {
 
     Lines trail;
     FakeField edtFilename{trail, "edtFilename"};
-    FakeFocus btnOK{trail, "btnOK"};
+    FakeFocus okButton{trail, "okButton"};
     FakePicker picker{trail};
     FakeMessages messages{trail};
     FakeWindow window{trail};
     FakeList list;
-    AddEntryDialogLogic logic{{edtFilename, edtFilename, btnOK, picker, messages, window}};
+    AddEntryDialogLogic logic{{edtFilename, edtFilename, okButton, picker, messages, window}};
 };
 
 struct FormCase {
@@ -137,7 +137,7 @@ TEST_F(SelectFiles, CancelledPickersAddNothingAndKeepTheText) {
     logic.FolderClicked();
     EXPECT_TRUE(list.items.empty());
     EXPECT_EQ(edtFilename.value, "vorher.pdf");
-    EXPECT_EQ(trail, (Lines{"pick pdfs", "focus btnOK", "pick folder", "focus btnOK"}));
+    EXPECT_EQ(trail, (Lines{"pick pdfs", "focus okButton", "pick folder", "focus okButton"}));
 }
 
 TEST_F(SelectFiles, PickersStartInTheFieldsFolderElseTheFolderPickedLast) {

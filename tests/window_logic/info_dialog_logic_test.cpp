@@ -15,7 +15,7 @@ namespace {
 
 using namespace fakes;
 
-struct FakePanel : CreditsPanel {
+struct FakePanel : CreditsRoll {
     explicit FakePanel(Lines& trail) : trail_(trail) {}
     void setActive(bool active) override { trail_.push_back(active ? "start roll" : "stop roll"); }
 
@@ -70,7 +70,7 @@ TEST_P(Keys, ArmOnlyWithExactlyCtrlAndAlt) {
     EXPECT_EQ(ArmsCredits(c.held, c.pressed), c.arms);
     for (const bool before : {false, true}) {
         CreditsArmed = before;
-        logic.FormKeyDown(c.held, c.pressed);
+        logic.KeyPressed(c.held, c.pressed);
         EXPECT_EQ(CreditsArmed, c.arms) << "armed before: " << before;
     }
 }
@@ -82,14 +82,14 @@ TEST_F(Info, DoubleClickStartsTheRollOnlyOnceArmed) {
     logic.CreditsPanelDoubleClicked();
     EXPECT_TRUE(trail.empty());
 
-    logic.FormKeyDown(kNone, ModifierKey::Ctrl);
-    logic.FormKeyDown(kCtrl, ModifierKey::Alt);
+    logic.KeyPressed(kNone, ModifierKey::Ctrl);
+    logic.KeyPressed(kCtrl, ModifierKey::Alt);
     logic.CreditsPanelDoubleClicked();
     EXPECT_EQ(trail, Lines{"start roll"});
 
     // Another key clears it again.
     trail.clear();
-    logic.FormKeyDown(kNone, ModifierKey::None);
+    logic.KeyPressed(kNone, ModifierKey::None);
     logic.CreditsPanelDoubleClicked();
     EXPECT_TRUE(trail.empty());
 }
@@ -98,8 +98,8 @@ TEST_F(Info, ClosingStopsTheRollAndArmedOutlivesIt) {
     CreditsArmed = true;
     logic.CreditsPanelDoubleClicked();
     logic.OkClicked();
-    logic.FormClose();
-    logic.FormShow();
+    logic.DialogClosed();
+    logic.DialogShown();
     logic.CreditsPanelDoubleClicked();
     EXPECT_EQ(trail, (Lines{"start roll", "close", "stop roll", "start roll"}));
     EXPECT_TRUE(CreditsArmed);

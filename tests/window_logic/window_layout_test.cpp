@@ -98,7 +98,7 @@ TEST(WindowLayout, ControlIsFoundByNameAndAnUnknownNameThrows) {
     EXPECT_EQ(convert.caption, "&Konvertieren");
     EXPECT_EQ(convert.rect, (Rect{1, 135, 94, 33}));
     EXPECT_EQ(convert.textColour, kRed);
-    EXPECT_THROW(main.control("btnOK"), std::out_of_range);
+    EXPECT_THROW(main.control("okButton"), std::out_of_range);
 }
 
 }  // namespace
