@@ -162,7 +162,7 @@ struct MainWindow::Engine : qm::Log,
     void setCancelEnabled(bool enabled) override { w.cancelButton->setEnabled(enabled); }
     // WaitDialog
     void show() override {
-        if (w.formTerminate_) w.formTerminate_->show();
+        if (w.waitWindow_) w.waitWindow_->show();
     }
     // ConversionSettings: main window
     std::string edtStart() const override { return S(w.edtStart->text()); }
@@ -263,13 +263,13 @@ MainWindow::MainWindow(qm::UiThread& ui, std::shared_ptr<qm::KeyStore> keys,
 MainWindow::~MainWindow() = default;
 
 void MainWindow::setDialogs(AddEntryDialog* selectFiles, OptionsDialog* options, InfoDialog* info,
-                            WaitWindow* terminate) {
+                            WaitWindow* wait) {
     addEntryDialog_ = selectFiles;
     if (selectFiles)
         selectFiles->setAddEntry([this](const std::string& entry) { engine_->logic.AddTypedEntry(entry); });
     optionsDialog_ = options;
     infoDialog_ = info;
-    formTerminate_ = terminate;
+    waitWindow_ = wait;
 }
 
 void MainWindow::BuildLayout() {

@@ -48,8 +48,7 @@ class MainWindow : public QWidget {
     ~MainWindow() override;
 
     // The dialogs are created after the main window; it shows them and reads the options dialog.
-    void setDialogs(AddEntryDialog* selectFiles, OptionsDialog* options, InfoDialog* info,
-                    WaitWindow* terminate);
+    void setDialogs(AddEntryDialog* selectFiles, OptionsDialog* options, InfoDialog* info, WaitWindow* wait);
 
     // Banner band and overlay.
     QFrame* bannerPanel;
@@ -182,7 +181,7 @@ class MainWindow : public QWidget {
     AddEntryDialog* addEntryDialog_ = nullptr;
     OptionsDialog* optionsDialog_ = nullptr;
     InfoDialog* infoDialog_ = nullptr;
-    WaitWindow* formTerminate_ = nullptr;
+    WaitWindow* waitWindow_ = nullptr;
 
   public:
     // The per-user key that the settings store keeps the window's values in.

@@ -247,7 +247,7 @@ std::unique_ptr<BuiltWindow> BuildWindow(FormId form, HWND owner) {
                 SetPicture(child, std::move(picture));
             }
         }
-        SetBackgroundColour(child, control.colour);
+        if (control.colour) SetBackgroundColour(child, control.colour);  // a new control has none
         if (control.textColour) {
             if (control.kind == FlatButton) {
                 SetCaptionColour(child, *control.textColour);

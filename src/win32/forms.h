@@ -1,8 +1,10 @@
 #pragma once
-// The program's five windows, created in their order (the main window first, so that it is the
-// application's main window) and destroyed in the reverse one, the main window last.
+// The program's five windows: the main window first, so that it is the application's main window, then
+// the dialogs; destroyed in the reverse order, the main window last. The program shows the main window
+// before it makes the dialogs, so that its first frame does not wait for windows nobody sees yet.
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "win32/add_entry_dialog.h"
@@ -13,16 +15,26 @@
 
 struct Forms {
     // `toolFolder`: the program's own folder with a trailing separator; empty: found from the program's
-    // own file.
+    // own file. Only the main window is made here.
     Forms(qm::UiThread& ui, const std::shared_ptr<qm::KeyStore>& keys,
           const std::shared_ptr<qm::SecretStore>& secrets, const std::string& toolFolder = {});
     ~Forms();
     Forms(const Forms&) = delete;
     Forms& operator=(const Forms&) = delete;
 
+    // The dialogs, with the options' stored settings; again does nothing. Until then the main window's
+    // buttons that open them do nothing, and a press takes the options as they start.
+    void MakeDialogs();
+    // Shows the main window and draws it, then makes the dialogs.
+    void ShowMainWindow();
+
     MainWindow mainWindow;
-    AddEntryDialog addEntryDialog;
-    OptionsDialog optionsDialog;
-    InfoDialog infoDialog;
-    WaitWindow waitWindow;
+    std::optional<AddEntryDialog> addEntryDialog;
+    std::optional<OptionsDialog> optionsDialog;
+    std::optional<InfoDialog> infoDialog;
+    std::optional<WaitWindow> waitWindow;
+
+  private:
+    std::shared_ptr<qm::KeyStore> keys_;
+    std::shared_ptr<qm::SecretStore> secrets_;
 };

@@ -138,7 +138,7 @@ struct MainWindow::Engine : qm::ProgressAnimation,
     }
     // WaitDialog
     void show() override {
-        if (w.formTerminate_) w.formTerminate_->show();
+        if (w.waitWindow_) w.waitWindow_->show();
     }
     // ConversionSettings: main window
     std::string edtStart() const override { return TextOf(w.edtStart); }
@@ -273,10 +273,6 @@ MainWindow::MainWindow(qm::UiThread& ui, std::shared_ptr<qm::KeyStore> keys,
     SendMessageW(logMemo, EM_SETLIMITTEXT, 0, 0);
     EnableWindow(chkNewFolder, FALSE);
     ShowWindow(openOutputButton, SW_HIDE);
-    bigIcon_ = qm::LoadIconPicture("icon-32.png");
-    smallIcon_ = qm::LoadIconPicture("icon-16.png");
-    SendMessageW(Handle(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon_));
-    SendMessageW(Handle(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_));
     SetWindowPos(Handle(), nullptr, 270, 209, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 
     progressTimer = std::make_unique<qm::WindowTimer>(1000, [this] { ProgressTimerTick(); });
@@ -300,18 +296,16 @@ MainWindow::~MainWindow() {
     // The engine's roles stand on the controls: it goes before the window does.
     engine_.reset();
     window_.reset();
-    DestroyIcon(bigIcon_);
-    DestroyIcon(smallIcon_);
 }
 
 void MainWindow::setDialogs(AddEntryDialog* selectFiles, OptionsDialog* options, InfoDialog* info,
-                            WaitWindow* terminate) {
+                            WaitWindow* wait) {
     addEntryDialog_ = selectFiles;
     if (selectFiles)
         selectFiles->setAddEntry([this](const std::string& entry) { engine_->logic.AddTypedEntry(entry); });
     optionsDialog_ = options;
     infoDialog_ = info;
-    formTerminate_ = terminate;
+    waitWindow_ = wait;
 }
 
 void MainWindow::Show() {

@@ -40,8 +40,7 @@ class MainWindow {
     MainWindow& operator=(const MainWindow&) = delete;
 
     // The dialogs are created after the main window; it shows them and reads the options dialog.
-    void setDialogs(AddEntryDialog* selectFiles, OptionsDialog* options, InfoDialog* info,
-                    WaitWindow* terminate);
+    void setDialogs(AddEntryDialog* selectFiles, OptionsDialog* options, InfoDialog* info, WaitWindow* wait);
 
     qm::BuiltWindow& window() { return *window_; }
     HWND Handle() const { return window_->window(); }
@@ -143,10 +142,8 @@ class MainWindow {
     AddEntryDialog* addEntryDialog_ = nullptr;
     OptionsDialog* optionsDialog_ = nullptr;
     InfoDialog* infoDialog_ = nullptr;
-    WaitWindow* formTerminate_ = nullptr;
+    WaitWindow* waitWindow_ = nullptr;
     bool logInFront_ = false;
-    HICON bigIcon_ = nullptr;
-    HICON smallIcon_ = nullptr;
 
   public:
     // The per-user key that the settings store keeps the window's values in.

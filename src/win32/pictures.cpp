@@ -1,7 +1,5 @@
 #include "win32/pictures.h"
 
-#include <wincodec.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -16,42 +14,6 @@
 
 namespace qm {
 namespace {
-
-struct Releaser {
-    void operator()(IUnknown* object) const { object->Release(); }
-};
-template <typename T>
-using Com = std::unique_ptr<T, Releaser>;
-
-void Check(HRESULT result, std::string_view name, const char* step) {
-    if (FAILED(result)) {
-        throw std::runtime_error("picture " + std::string(name) + ": " + step + " failed (" +
-                                 std::to_string(static_cast<unsigned long>(result)) + ")");
-    }
-}
-
-// The object that `make` hands out through its pointer argument, owned.
-template <typename T, typename Make>
-Com<T> Made(std::string_view name, const char* step, Make make) {
-    T* object = nullptr;
-    Check(make(&object), name, step);
-    if (!object) throw std::runtime_error("picture " + std::string(name) + ": " + step + " failed");
-    return Com<T>(object);
-}
-
-// COM for as long as it lives, where the thread did not have it already.
-class ComScope {
-  public:
-    ComScope() : started_(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {}
-    ~ComScope() {
-        if (started_) CoUninitialize();
-    }
-    ComScope(const ComScope&) = delete;
-    ComScope& operator=(const ComScope&) = delete;
-
-  private:
-    bool started_;
-};
 
 void LeaveOutColourOfBottomLeft(std::uint8_t* pixels, int width, int height) {
     const std::uint8_t* key = pixels + static_cast<std::size_t>(height - 1) * width * 4;
@@ -115,32 +77,18 @@ Bitmap Decoded(std::string_view resourceName, bool transparent, int dpi) {
     const void* data = loaded ? LockResource(loaded) : nullptr;
     if (!data) throw std::runtime_error("no picture " + std::string(resourceName) + " among the resources");
 
-    ComScope com;
-    auto factory =
-        Made<IWICImagingFactory>(resourceName, "the imaging factory", [](IWICImagingFactory** out) {
-            return CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
-                                    IID_IWICImagingFactory, reinterpret_cast<void**>(out));
-        });
-    auto stream = Made<IWICStream>(resourceName, "the stream",
-                                   [&](IWICStream** out) { return factory->CreateStream(out); });
-    Check(stream->InitializeFromMemory(static_cast<BYTE*>(const_cast<void*>(data)),
-                                       SizeofResource(nullptr, found)),
-          resourceName, "reading");
-    auto decoder = Made<IWICBitmapDecoder>(resourceName, "decoding", [&](IWICBitmapDecoder** out) {
-        return factory->CreateDecoderFromStream(stream.get(), nullptr, WICDecodeMetadataCacheOnLoad, out);
-    });
-    auto frame =
-        Made<IWICBitmapFrameDecode>(resourceName, "the first frame",
-                                    [&](IWICBitmapFrameDecode** out) { return decoder->GetFrame(0, out); });
-    auto pixels = Made<IWICBitmapSource>(resourceName, "converting", [&](IWICBitmapSource** out) {
-        return WICConvertBitmapSource(GUID_WICPixelFormat32bppBGRA, frame.get(), out);
-    });
-    UINT width = 0, height = 0;
-    pixels->GetSize(&width, &height);
-
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(width) * height * 4);
-    const HRESULT copied = pixels->CopyPixels(nullptr, width * 4, width * height * 4, bytes.data());
-    if (FAILED(copied)) throw std::runtime_error("picture " + std::string(resourceName) + ": copying failed");
+    // As the build decoded it: width and height, then straight BGRA rows from the top.
+    const DWORD size = SizeofResource(nullptr, found);
+    std::uint32_t width = 0, height = 0;
+    if (size >= 8) {
+        std::memcpy(&width, data, 4);
+        std::memcpy(&height, static_cast<const std::uint8_t*>(data) + 4, 4);
+    }
+    if (size < 8 || width == 0 || height == 0 || width > 4096 || height > 4096 ||
+        size - 8 != static_cast<std::size_t>(width) * height * 4)
+        throw std::runtime_error("picture " + std::string(resourceName) + ": not a decoded picture");
+    const auto* first = static_cast<const std::uint8_t*>(data) + 8;
+    std::vector<std::uint8_t> bytes(first, first + static_cast<std::size_t>(width) * height * 4);
     const int w = static_cast<int>(width), h = static_cast<int>(height);
     if (transparent) LeaveOutColourOfBottomLeft(bytes.data(), w, h);
     Premultiply(bytes.data(), w, h);

@@ -1,5 +1,6 @@
 #pragma once
-// The windows' pictures: the program's PNG resources, decoded once into bitmaps that keep their alpha.
+// The windows' pictures: the program's picture resources (decoded from PNG by the build), made into
+// bitmaps that keep their alpha.
 
 #include <windows.h>
 

@@ -140,21 +140,22 @@ void GradientProgress::setPosition(int position) {
 }
 
 WindowTimer::WindowTimer(unsigned milliseconds, std::function<void()> tick)
-    : milliseconds_(milliseconds), tick_(std::move(tick)) {
-    window_ = CreateMessageWindow(kTimerClass, Procedure, this);
-}
+    : milliseconds_(milliseconds), tick_(std::move(tick)) {}
 
 WindowTimer::~WindowTimer() {
-    DestroyWindow(window_);
+    if (window_) DestroyWindow(window_);
 }
 
+// Its window is made at the first start: most timers of a window wait for a press, and the window
+// shows sooner without them.
 void WindowTimer::start() {
+    if (!window_) window_ = CreateMessageWindow(kTimerClass, Procedure, this);
     SetTimer(window_, 1, milliseconds_, nullptr);
     active_ = true;
 }
 
 void WindowTimer::stop() {
-    KillTimer(window_, 1);
+    if (window_) KillTimer(window_, 1);
     active_ = false;
 }
 

@@ -90,7 +90,7 @@ class WindowTimer : public Timer {
   private:
     static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
-    HWND window_;
+    HWND window_ = nullptr;
     unsigned milliseconds_;
     std::function<void()> tick_;
     bool active_ = false;

@@ -44,7 +44,7 @@ int RunProgram(const StartupSources& sources) {
         } com;
         qm::Win32UiThread ui;
         Forms forms(ui, sources.settings(), sources.secrets(), toolFolder);
-        forms.mainWindow.Show();
+        forms.ShowMainWindow();
         const int code = qm::RunMessageLoop();
         ui.shutdown();
         return code;

@@ -60,6 +60,17 @@ std::vector<std::string> ListItems(HWND list) {
     return items;
 }
 
+bool FocusForKeys(HWND window, HWND control) {
+    bool ready = false;
+    PumpMessages(2000, [&] {
+        if (GetForegroundWindow() != window) SetForegroundWindow(window);
+        if (GetFocus() != control) SetFocus(control);
+        ready = GetForegroundWindow() == window && GetFocus() == control;
+        return ready;
+    });
+    return ready;
+}
+
 void PumpMessages(int milliseconds, const std::function<bool()>& done) {
     const ULONGLONG end = GetTickCount64() + static_cast<ULONGLONG>(milliseconds);
     while (GetTickCount64() < end) {

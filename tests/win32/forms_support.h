@@ -24,7 +24,9 @@ struct ProgramWindows {
     explicit ProgramWindows(const std::string& toolFolder = testing::BuildFile(""))
         : keys(std::make_shared<MemoryKeyStore>()),
           secrets(std::make_shared<MemorySecretStore>()),
-          forms(std::make_unique<Forms>(ui, keys, secrets, toolFolder)) {}
+          forms(std::make_unique<Forms>(ui, keys, secrets, toolFolder)) {
+        forms->MakeDialogs();
+    }
     ~ProgramWindows() {
         forms.reset();
         ui.shutdown();
@@ -45,15 +47,15 @@ inline BuiltWindow& WindowOf(Forms& forms, FormId form) {
         case FormId::mainWindow:
             return forms.mainWindow.window();
         case FormId::addEntryDialog:
-            return forms.addEntryDialog.window();
+            return forms.addEntryDialog->window();
         case FormId::optionsDialog:
-            return forms.optionsDialog.window();
+            return forms.optionsDialog->window();
         case FormId::infoDialog:
-            return forms.infoDialog.window();
+            return forms.infoDialog->window();
         case FormId::waitWindow:
             break;
     }
-    return forms.waitWindow.window();
+    return forms.waitWindow->window();
 }
 
 // Input as the user gives it, at a control of this process or another one. A click of the left mouse button
@@ -65,6 +67,9 @@ void Type(HWND edit, std::string_view text);
 // Keys as the keyboard sends them (SendInput), to whatever has the focus: each held until the last goes
 // down, then let go in reverse; the messages they bring are handled before it returns.
 void PressKeys(std::initializer_list<WORD> keys);
+// The window brought to the front and the focus put on the control, asked again until both hold: a window
+// of another test's program may take the front meanwhile. False when they never did within two seconds.
+bool FocusForKeys(HWND window, HWND control);
 // The same keys, left to the message loop that runs (a menu's, which a loop of the caller's would rob).
 void SendKeys(std::initializer_list<WORD> keys);
 

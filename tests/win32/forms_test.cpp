@@ -77,7 +77,7 @@ class Win32Forms : public ::testing::Test {
     // Adds an entry the way a user does: "&Hinzufügen", the path typed into the dialog, "&OK".
     void AddEntry(const std::string& entry) {
         Click(main().addEntryButton);
-        AddEntryDialog& dialog = program.forms->addEntryDialog;
+        AddEntryDialog& dialog = *program.forms->addEntryDialog;
         PumpMessages(3000, [&] { return IsWindowVisible(dialog.window().window()) != FALSE; });
         ASSERT_TRUE(IsWindowVisible(dialog.window().window()));
         SetWindowTextW(dialog.edtFilename, L"");
@@ -89,7 +89,7 @@ class Win32Forms : public ::testing::Test {
 
     // The options dialog names a converter of the test's own.
     void UseConverter(const std::string& path) {
-        OptionsDialog& options = program.forms->optionsDialog;
+        OptionsDialog& options = *program.forms->optionsDialog;
         SendMessageW(options.chkPDFto, BM_SETCHECK, BST_CHECKED, 0);
         EditText(options.edtPDFto).setText(path);
     }
@@ -220,7 +220,7 @@ TEST_F(Win32Forms, ThePickersOfTheAddEntryDialogAddEachPdfAndAFoldersMask) {
     TempTree data;
     const std::string a = data.file("a.pdf", "%PDF"), b = data.file("b.pdf", "%PDF");
     const std::string folder = data.folder("Ordner");
-    AddEntryDialog& dialog = program.forms->addEntryDialog;
+    AddEntryDialog& dialog = *program.forms->addEntryDialog;
     HWND dialogWindow = dialog.window().window();
     const auto open = [&] {
         Click(main().addEntryButton);
@@ -265,7 +265,7 @@ TEST_F(Win32Forms, CancelInAFolderEntryLetsTheRunningFileFinishAndStartsNoOther)
 
     std::string statusAtCancel;
     bool waitDialogShown = false;
-    HWND waitDialog = program.forms->waitWindow.window().window();
+    HWND waitDialog = program.forms->waitWindow->window().window();
     ActWhen cancel([&] { return Contains(conversion.recorded(), "a.pdf"); },
                    [&] { Click(main().cancelButton); });
     WindowTimer watch(50, [&] {
@@ -367,7 +367,7 @@ TEST_F(Win32Forms, KeysReachTheButtonsByTheirLettersAndEnterPressesTheDefaultBut
     PumpMessages(200);
     // Alt+H is "&Hinzufügen" ("&Hilfe" has the letter too, but F1 is its key).
     PressKeys({VK_MENU, 'H'});
-    AddEntryDialog& dialog = program.forms->addEntryDialog;
+    AddEntryDialog& dialog = *program.forms->addEntryDialog;
     PumpMessages(2000, [&] { return IsWindowVisible(dialog.window().window()) != FALSE; });
     ASSERT_TRUE(IsWindowVisible(dialog.window().window()));
 
@@ -400,7 +400,7 @@ TEST_F(Win32Forms, TheLogTakesMoreThanAnEditsFirstLimitAndTabLeadsOutOfIt) {
 }
 
 TEST_F(Win32Forms, CtrlAndAltArmTheCreditsRollThatADoubleClickOnThePanelStarts) {
-    InfoDialog& info = program.forms->infoDialog;
+    InfoDialog& info = *program.forms->infoDialog;
     Click(main().bannerPicture);  // the banner
     PumpMessages(2000, [&] { return IsWindowVisible(info.window().window()) != FALSE; });
     ASSERT_TRUE(IsWindowVisible(info.window().window()));
@@ -517,7 +517,7 @@ TEST_F(Win32Forms, TheWindowGrowsAndComesBackMaximisedAtItsSize) {
 
     program.forms = std::make_unique<Forms>(program.ui, program.keys, program.secrets, BuildFile(""));
     window = main().Handle();
-    ShowWindow(window, SW_SHOW);
+    program.forms->ShowMainWindow();
     PumpMessages(2000, [&] { return IsZoomed(window) != FALSE; });
     EXPECT_TRUE(IsZoomed(window));
     ShowWindow(window, SW_RESTORE);
@@ -543,9 +543,7 @@ TEST_F(Win32Forms, TheListScrollsSidewaysAsFarAsItsLongestEntry) {
 
     // The long one selected and deleted with the Delete key.
     SendMessageW(list, LB_SETCURSEL, 1, 0);
-    SetForegroundWindow(main().Handle());
-    SetFocus(list);
-    PumpMessages(200);
+    ASSERT_TRUE(FocusForKeys(main().Handle(), list));
     PressKeys({VK_DELETE});
     EXPECT_EQ(ListItems(list), std::vector<std::string>{"C:\\kurz.pdf"});
     EXPECT_LE(SendMessageW(list, LB_GETHORIZONTALEXTENT, 0, 0), width);
@@ -621,7 +619,7 @@ TEST_F(Win32Forms, ARegistryExportOfTheVersionBeforeTheRenamingRestoresEveryCont
         for (const auto& [name, value] : sub.values()) subKey->writeValue(name, value);
     }
     program.forms = std::make_unique<Forms>(program.ui, program.keys, program.secrets, BuildFile(""));
-    ShowWindow(main().Handle(), SW_SHOW);
+    program.forms->ShowMainWindow();
     PumpMessages(300);
 
     EXPECT_EQ(ListItems(main().entryList), (std::vector<std::string>{"C:\\Users\\Anna\\Berichte\\*.pdf",

@@ -82,9 +82,9 @@ TEST_F(Win32Keys, EachWindowOpensWithTheFocusInItsFirstFieldAndGetsItBackWhenAct
         HWND first;
     };
     for (const Case& c :
-         {Case{FormId::addEntryDialog, main().addEntryButton, program.forms->addEntryDialog.edtFilename},
-          Case{FormId::optionsDialog, main().optionsButton, program.forms->optionsDialog.chkOwnerPWD},
-          Case{FormId::infoDialog, main().bannerPicture, program.forms->infoDialog.okButton}}) {
+         {Case{FormId::addEntryDialog, main().addEntryButton, program.forms->addEntryDialog->edtFilename},
+          Case{FormId::optionsDialog, main().optionsButton, program.forms->optionsDialog->chkOwnerPWD},
+          Case{FormId::infoDialog, main().bannerPicture, program.forms->infoDialog->okButton}}) {
         SCOPED_TRACE(LayoutOf(c.form).name);
         Click(c.opener);
         ASSERT_TRUE(shows(dialog(c.form)));
@@ -99,8 +99,8 @@ TEST_F(Win32Keys, EachWindowOpensWithTheFocusInItsFirstFieldAndGetsItBackWhenAct
     ASSERT_EQ(GetFocus(), main().edtEnc);
     // Activation comes through the window system: waited for, not timed.
     SetForegroundWindow(dialog(FormId::optionsDialog));
-    PumpMessages(5000, [&] { return GetFocus() == program.forms->optionsDialog.chkOwnerPWD; });
-    EXPECT_EQ(GetFocus(), program.forms->optionsDialog.chkOwnerPWD);
+    PumpMessages(5000, [&] { return GetFocus() == program.forms->optionsDialog->chkOwnerPWD; });
+    EXPECT_EQ(GetFocus(), program.forms->optionsDialog->chkOwnerPWD);
     SetForegroundWindow(main().Handle());
     PumpMessages(5000, [&] { return GetFocus() == main().edtEnc; });
     EXPECT_EQ(GetFocus(), main().edtEnc);
@@ -165,13 +165,13 @@ TEST_F(Win32Keys, F1PressesHilfeInEveryWindowAndEscClosesTheAddEntryAndTheInfoDi
         SCOPED_TRACE(LayoutOf(c.form).name);
         HWND window = dialog(c.form);
         if (c.form == FormId::waitWindow) {
-            program.forms->waitWindow.show();
+            program.forms->waitWindow->show();
         } else {
             ShowWindow(window, SW_SHOW);
         }
         SetForegroundWindow(window);
         PumpMessages(300);
-        if (c.form == FormId::addEntryDialog) Type(program.forms->addEntryDialog.edtFilename, "x.pdf");
+        if (c.form == FormId::addEntryDialog) Type(program.forms->addEntryDialog->edtFilename, "x.pdf");
         pressed.clear();
         PostKey(window, VK_F1);
         EXPECT_EQ(pressed, std::vector<std::string>{"&Hilfe"});
@@ -181,7 +181,7 @@ TEST_F(Win32Keys, F1PressesHilfeInEveryWindowAndEscClosesTheAddEntryAndTheInfoDi
         ShowWindow(window, SW_HIDE);
     }
     EXPECT_TRUE(ListItems(main().entryList).empty()) << "Esc adds nothing";
-    EXPECT_EQ(Text(program.forms->addEntryDialog.edtFilename), "x.pdf") << "and leaves the field as it was";
+    EXPECT_EQ(Text(program.forms->addEntryDialog->edtFilename), "x.pdf") << "and leaves the field as it was";
 }
 
 // The colour pixels of an icon.

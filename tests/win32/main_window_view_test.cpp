@@ -150,7 +150,7 @@ TEST_F(Win32MainView, EntryListScrollsSidewaysForALongPath) {
 
 TEST_F(Win32MainView, CancelWithNothingToCancelChangesNothing) {
     HWND cancel = main().cancelButton;
-    HWND wait = program.forms->waitWindow.window().window();
+    HWND wait = program.forms->waitWindow->window().window();
     bool waitShown = false;
     Click(cancel);
     PumpMessages(1500, [&] {
@@ -211,6 +211,7 @@ class Win32WindowPlace : public ::testing::Test {
         program.forms.reset();
         program.forms =
             std::make_unique<Forms>(program.ui, program.keys, program.secrets, testing::BuildFile(""));
+        program.forms->MakeDialogs();
     }
 
     ProgramWindows program;
