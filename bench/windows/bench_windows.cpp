@@ -266,11 +266,21 @@ void RemoveSettings() {
     ::RegDeleteKeyW(HKEY_CURRENT_USER, L"Software\\Kestrova");  // only when nothing else is in it
 }
 
+// The text may change between asking its length and reading it: a read that fills the room is read again
+// with more room, so that a longer new text never comes back cut.
 std::wstring TextOf(HWND control) {
-    std::wstring text(static_cast<std::size_t>(::SendMessageW(control, WM_GETTEXTLENGTH, 0, 0)) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(
-        ::SendMessageW(control, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()))));
-    return text;
+    for (std::size_t room = 64;;) {
+        const auto length = static_cast<std::size_t>(::SendMessageW(control, WM_GETTEXTLENGTH, 0, 0));
+        room = std::max(room, length + 64);
+        std::wstring text(room, L'\0');
+        const auto read = static_cast<std::size_t>(
+            ::SendMessageW(control, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data())));
+        if (read + 1 < room) {
+            text.resize(read);
+            return text;
+        }
+        room *= 2;
+    }
 }
 
 const char* WineVersion() {

@@ -448,14 +448,32 @@ LRESULT CALLBACK MainWindow::ListBoxProcedure(HWND list, UINT message, WPARAM wP
 
 LRESULT CALLBACK MainWindow::LogProcedure(HWND log, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
                                           DWORD_PTR self) {
-    if (message != WM_CONTEXTMENU) return DefSubclassProc(log, message, wParam, lParam);
+    auto* window = reinterpret_cast<MainWindow*>(self);
+    switch (message) {
+        case WM_GETTEXT:
+        case WM_GETTEXTLENGTH:
+        case WM_SETFOCUS:
+        case EM_GETLINECOUNT:
+        case EM_GETLINE:
+        case EM_LINEINDEX:
+        case EM_LINELENGTH:
+        case EM_LINEFROMCHAR:
+        case EM_GETHANDLE:
+            // Lines that wait while the log is covered are there for whoever reads or enters the log.
+            if (window->engine_) window->engine_->log.showPending();
+            return DefSubclassProc(log, message, wParam, lParam);
+        case WM_CONTEXTMENU:
+            break;
+        default:
+            return DefSubclassProc(log, message, wParam, lParam);
+    }
     POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
     if (lParam == -1) {
         // From the keyboard: at the log's top left corner.
         at = {Scaled(8), Scaled(8)};
         ClientToScreen(log, &at);
     }
-    reinterpret_cast<MainWindow*>(self)->ShowLogMenu(at);
+    window->ShowLogMenu(at);
     return 0;
 }
 
@@ -530,6 +548,7 @@ void MainWindow::SetUpControls() {
 void MainWindow::ShowLogPanel(bool log) {
     logInFront_ = log;
     PlaceForSize();
+    if (engine_) engine_->log.setCovered(!log);
 }
 
 // The controls placed for the client area and the panel in front, then the settings panel cut to its

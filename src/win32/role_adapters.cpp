@@ -206,7 +206,7 @@ MemoLog::MemoLog(HWND memo) : memo_(memo), batch_(kBatchMilliseconds, [this] { s
 void MemoLog::append(const std::string& line) {
     if (!pending_.empty()) pending_ += L"\r\n";
     pending_ += Wide(line);
-    if (!batch_.active()) batch_.start();
+    if (!covered_ && !batch_.active()) batch_.start();
 }
 
 std::string MemoLog::text() {
@@ -225,6 +225,11 @@ void MemoLog::clear() {
     batch_.stop();
     pending_.clear();
     SetWindowTextW(memo_, L"");
+}
+
+void MemoLog::setCovered(bool covered) {
+    covered_ = covered;
+    if (!covered) showPending();
 }
 
 void MemoLog::showPending() {

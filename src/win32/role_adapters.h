@@ -139,6 +139,11 @@ class MemoLog : public Log, public LogContents {
     void clear() override;
     // Lines gathered and not yet shown.
     bool waiting() const { return !pending_.empty(); }
+    // Covered by another panel, the log gathers its lines until it is uncovered, read or focused, or
+    // showPending is called: a covered edit still draws its scroll bars at every change, which was half of
+    // the program's work during a press. Whoever reads the edit (WM_GETTEXT and the like) calls showPending
+    // first; the main window's subclass of the edit does.
+    void setCovered(bool covered);
 
     static constexpr unsigned kBatchMilliseconds = 250;
 
@@ -146,6 +151,7 @@ class MemoLog : public Log, public LogContents {
     HWND memo_;
     std::wstring pending_;  // the gathered lines, each after a line break but the first
     WindowTimer batch_;
+    bool covered_ = false;
 };
 
 class StatusBarLine : public StatusLine {

@@ -399,6 +399,34 @@ TEST_F(Win32Forms, TheLogTakesMoreThanAnEditsFirstLimitAndTabLeadsOutOfIt) {
     EXPECT_EQ(Text(main().logMemo).size(), 1000u * 99 + 999 * 2) << "and types nothing into it";
 }
 
+// Behind the settings the log takes its lines without touching the edit, which would draw at every batch;
+// they are there as soon as the log comes to the front, is entered, or is read.
+TEST_F(Win32Forms, ACoveredLogKeepsItsLinesForWhenItIsShownEnteredOrRead) {
+    ASSERT_FALSE(main().LogPanelInFront());
+    HWND memo = main().logMemo;
+    const auto firstVisibleLine = [&] { return SendMessageW(memo, EM_GETFIRSTVISIBLELINE, 0, 0); };
+    for (int i = 0; i < 200; ++i) main().AppendLog("Zeile " + std::to_string(i));
+    PumpMessages(1000);
+    EXPECT_EQ(firstVisibleLine(), 0) << "the covered edit has not moved";
+
+    SetFocus(memo);  // as Tab reaches it
+    EXPECT_GT(firstVisibleLine(), 150) << "entered, it shows the last lines";
+
+    for (int i = 200; i < 400; ++i) main().AppendLog("Zeile " + std::to_string(i));
+    PumpMessages(1000);
+    const LRESULT before = firstVisibleLine();
+    Click(main().showLogButton);
+    PumpMessages(2000, [&] { return firstVisibleLine() > before; });
+    EXPECT_GT(firstVisibleLine(), before + 150) << "brought to the front, it shows the last lines";
+    const std::string text = Text(memo);
+    EXPECT_EQ(text.substr(text.size() - 9), "Zeile 399");
+
+    Click(main().hideLogButton);
+    PumpMessages(300);
+    main().AppendLog("danach");
+    EXPECT_EQ(Text(memo).substr(text.size()), "\r\ndanach") << "read, it has every line";
+}
+
 TEST_F(Win32Forms, CtrlAndAltArmTheCreditsRollThatADoubleClickOnThePanelStarts) {
     InfoDialog& info = *program.forms->infoDialog;
     Click(main().bannerPicture);  // the banner
