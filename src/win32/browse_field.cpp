@@ -13,6 +13,7 @@
 
 namespace qm {
 namespace {
+
 constexpr int kEditId = 1;
 constexpr int kBrowseId = 2;
 

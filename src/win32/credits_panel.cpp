@@ -11,6 +11,7 @@
 
 namespace qm {
 namespace {
+
 constexpr UINT_PTR kRollTimer = 1;
 
 struct CreditsPanel {
