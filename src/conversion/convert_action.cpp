@@ -139,6 +139,7 @@ void ConvertAction::Press() {
     state.ConverterFolder.clear();
     state.RunFolder.clear();
     outputs_.clear();
+    resolvedFolders_.clear();
     tally_ = std::make_shared<PressTally>();
     lastOutput_ = std::make_shared<std::string>();
     total_ = started_ = 0;
@@ -284,7 +285,13 @@ void ConvertAction::ExportListed(const std::string& entry, const std::vector<std
     }
 }
 
-OutputPlan ConvertAction::PlanOutput(const std::string& file) const {
+const std::string& ConvertAction::ResolvedFolder(const std::string& folder) {
+    const auto known = resolvedFolders_.find(folder);
+    if (known != resolvedFolders_.end()) return known->second;
+    return resolvedFolders_.emplace(folder, ResolvedPath(folder)).first->second;
+}
+
+OutputPlan ConvertAction::PlanOutput(const std::string& file) {
     const ConversionSettings& settings = roles_.settings;
     // A relative folder as the program sees it, wherever the run starts.
     const std::string outDir = AbsolutePath(settings.edtOutDir());
@@ -320,7 +327,10 @@ OutputPlan ConvertAction::PlanOutput(const std::string& file) const {
         plan.base = stem;
     }
     plan.written = stem + (xml_ ? ".xml" : ".html");
-    plan.key = ResolvedPath(stem);
+    // A name that steps between folders is resolved whole.
+    const bool plainName = !name.empty() && name != "." && name != "..";
+    plan.key =
+        plainName && !folder.empty() ? JoinPath(profile_, ResolvedFolder(folder), name) : ResolvedPath(stem);
     return plan;
 }
 

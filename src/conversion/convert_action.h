@@ -4,6 +4,7 @@
 // path arguments handed to the run step.
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -114,7 +115,8 @@ class ConvertAction {
     void ConvertEntries();
     void ExportListed(const std::string& entry, const std::vector<std::string>& files);
     bool ConvertFile(const std::string& file);
-    OutputPlan PlanOutput(const std::string& file) const;
+    OutputPlan PlanOutput(const std::string& file);
+    const std::string& ResolvedFolder(const std::string& folder);
     void EndPress();
 
     ConvertRoles roles_;
@@ -125,6 +127,9 @@ class ConvertAction {
     // how its runs ended (shared with the runs' end handlers).
     bool xml_ = false;
     std::set<std::string> outputs_;
+    // The output folders resolved so far: the files of an entry share theirs, and resolving costs system
+    // calls (on Windows a directory search for a name that does not exist yet).
+    std::map<std::string, std::string> resolvedFolders_;
     std::shared_ptr<PressTally> tally_ = std::make_shared<PressTally>();
     // Where the output of the file converted last went (OutputPlan::shown).
     std::shared_ptr<std::string> lastOutput_ = std::make_shared<std::string>();

@@ -51,9 +51,7 @@ struct BrowseField {
             return;
         }
         std::vector<DroppedItem> items;
-        for (std::string& path : DroppedPaths(dropped))
-            items.push_back({.local = true, .path = std::move(path)});
-        DragFinish(dropped);
+        for (std::string& path : TakeDrop(dropped)) items.push_back({.local = true, .path = std::move(path)});
         const std::optional<std::string> offered = OfferedPath(items);
         if (!offered) return;
         const bool isFolder = FolderExists(*offered);
@@ -79,7 +77,7 @@ struct BrowseField {
                     CreateWindowExW(0, L"BUTTON", L"...", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON,
                                     0, 0, 0, 0, field, reinterpret_cast<HMENU>(kBrowseId), instance, nullptr);
                 if (!edit || !button) return -1;
-                DragAcceptFiles(field, TRUE);
+                AcceptDrops(field);
                 place(field, edit, button);
                 return 0;
             }

@@ -10,6 +10,7 @@
 #include "platform/windows_text.h"
 #include "win32/control_parts.h"
 #include "win32/dialogs.h"
+#include "win32/system_library.h"
 #include "window_logic/dialog_showing.h"
 
 namespace qm {
@@ -300,14 +301,22 @@ void SetChangeHandler(HWND edit, std::function<void()> handler) {
     CheckedState<WindowState>(window, kWindowClass).changes[edit] = std::move(handler);
 }
 
-std::vector<std::string> DroppedPaths(HDROP drop) {
+void AcceptDrops(HWND window) {
+    // What the shell's DragAcceptFiles does, without loading the shell at start.
+    SetWindowLongPtrW(window, GWL_EXSTYLE, GetWindowLongPtrW(window, GWL_EXSTYLE) | WS_EX_ACCEPTFILES);
+}
+
+std::vector<std::string> TakeDrop(HDROP drop) {
+    static const auto query = SystemFunction<decltype(::DragQueryFileW)>(L"shell32.dll", "DragQueryFileW");
+    static const auto finish = SystemFunction<decltype(::DragFinish)>(L"shell32.dll", "DragFinish");
     std::vector<std::string> paths;
-    const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+    const UINT count = query(drop, 0xFFFFFFFF, nullptr, 0);
     for (UINT i = 0; i < count; ++i) {
-        std::wstring path(DragQueryFileW(drop, i, nullptr, 0) + 1, L'\0');
-        path.resize(DragQueryFileW(drop, i, path.data(), static_cast<UINT>(path.size())));
+        std::wstring path(query(drop, i, nullptr, 0) + 1, L'\0');
+        path.resize(query(drop, i, path.data(), static_cast<UINT>(path.size())));
         paths.push_back(Narrow(path));
     }
+    finish(drop);
     return paths;
 }
 

@@ -19,8 +19,10 @@ namespace qm {
 inline constexpr wchar_t kWindowClass[] = L"QmWindow";  // a top-level window built from a layout
 inline constexpr wchar_t kPanelClass[] = L"QmPanel";
 
-// The files dropped in a WM_DROPFILES, in the order of the drop; the drop itself stays the caller's.
-std::vector<std::string> DroppedPaths(HDROP drop);
+// Lets the window take files dropped on it, as WM_DROPFILES.
+void AcceptDrops(HWND window);
+// The files dropped in a WM_DROPFILES, in the order of the drop; the drop is done with afterwards.
+std::vector<std::string> TakeDrop(HDROP drop);
 
 // Registers the classes of all the controls and the common controls; again is harmless.
 void RegisterControlClasses();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/windows_text.h"
+#include "win32/system_library.h"
 #include "window_logic/controls.h"
 #include "window_logic/dialog_showing.h"
 
@@ -34,18 +35,32 @@ std::optional<std::string> PickFile(HWND owner, const FileQuestion& question, co
     dialog.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
     dialog.Flags =
         OFN_EXPLORER | OFN_HIDEREADONLY | (question.mustExist ? OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST : 0);
-    if (!GetOpenFileNameW(&dialog)) return std::nullopt;  // cancelled, or a failure the dialog has shown
+    static const auto open =
+        SystemFunction<decltype(::GetOpenFileNameW)>(L"comdlg32.dll", "GetOpenFileNameW");
+    if (!open(&dialog)) return std::nullopt;  // cancelled, or a failure the dialog has shown
     file.resize(wcslen(file.c_str()));
     return Narrow(file);
 }
 
 namespace {
 
-// The system's current open or save dialog, its answers as file system paths. COM is the caller's.
+// COM on the calling thread, from its first picker until the program ends.
+void StartCom() {
+    static const auto start = SystemFunction<decltype(::CoInitializeEx)>(L"ole32.dll", "CoInitializeEx");
+    thread_local const HRESULT started = start(nullptr, COINIT_APARTMENTTHREADED);
+    (void)started;  // already started by the caller is as good
+}
+
+// The system's current open or save dialog, its answers as file system paths.
 class FileDialog {
   public:
     FileDialog(REFCLSID kind, FILEOPENDIALOGOPTIONS options) {
-        if (FAILED(CoCreateInstance(kind, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&dialog_)))) return;
+        StartCom();
+        static const auto create =
+            SystemFunction<decltype(::CoCreateInstance)>(L"ole32.dll", "CoCreateInstance");
+        if (FAILED(create(kind, nullptr, CLSCTX_INPROC_SERVER, IID_IFileDialog,
+                          reinterpret_cast<void**>(&dialog_))))
+            return;
         FILEOPENDIALOGOPTIONS own = 0;
         dialog_->GetOptions(&own);
         dialog_->SetOptions(own | options | FOS_FORCEFILESYSTEM);
@@ -60,10 +75,14 @@ class FileDialog {
 
     // Starts in the folder; an empty one, or one that is gone, means the user's documents folder.
     void startIn(const std::string& folder) {
+        static const auto parse = SystemFunction<decltype(::SHCreateItemFromParsingName)>(
+            L"shell32.dll", "SHCreateItemFromParsingName");
+        static const auto known =
+            SystemFunction<decltype(::SHGetKnownFolderItem)>(L"shell32.dll", "SHGetKnownFolderItem");
         IShellItem* item = nullptr;
-        if (folder.empty() ||
-            FAILED(SHCreateItemFromParsingName(Wide(folder).c_str(), nullptr, IID_PPV_ARGS(&item))))
-            SHGetKnownFolderItem(FOLDERID_Documents, KF_FLAG_DEFAULT, nullptr, IID_PPV_ARGS(&item));
+        void** into = reinterpret_cast<void**>(&item);
+        if (folder.empty() || FAILED(parse(Wide(folder).c_str(), nullptr, IID_IShellItem, into)))
+            known(FOLDERID_Documents, KF_FLAG_DEFAULT, nullptr, IID_IShellItem, into);
         if (item == nullptr) return;
         dialog_->SetFolder(item);
         item->Release();
@@ -84,11 +103,12 @@ class FileDialog {
     std::vector<std::string> show(HWND owner) {
         std::vector<std::string> chosen;
         if (!dialog_ || FAILED(dialog_->Show(owner))) return chosen;
+        static const auto release = SystemFunction<decltype(::CoTaskMemFree)>(L"ole32.dll", "CoTaskMemFree");
         const auto take = [&chosen](IShellItem* item) {
             PWSTR name = nullptr;
             if (SUCCEEDED(item->GetDisplayName(SIGDN_FILESYSPATH, &name))) {
                 chosen.push_back(Narrow(name));
-                CoTaskMemFree(name);
+                release(name);
             }
             item->Release();
         };

@@ -18,8 +18,8 @@ void ShowErrorMessage(HWND owner, const std::string& text);
 // The modal open-file picker; `filter` as SetFileFilter takes it.
 std::optional<std::string> PickFile(HWND owner, const FileQuestion& question, const std::string& filter);
 // The system's current open dialog for existing PDFs, several at once ("PDF-Dateien (*.pdf)", then
-// "Alle Dateien"), and for a folder. An empty start folder is the user's documents folder. COM must be
-// started on the calling thread.
+// "Alle Dateien"), and for a folder. An empty start folder is the user's documents folder. The first picker
+// starts COM on the calling thread.
 std::vector<std::string> PickPdfs(HWND owner, const std::string& startFolder);
 std::optional<std::string> PickFolderOf(HWND owner, const std::string& startFolder);
 // The system's current save dialog for a text file ("Textdateien (*.txt)", then "Alle Dateien"), with the

@@ -22,6 +22,7 @@
 #include "win32/info_dialog.h"
 #include "win32/options_dialog.h"
 #include "win32/pictures.h"
+#include "win32/system_library.h"
 #include "win32/transparent_picture.h"
 #include "win32/ui_thread.h"
 #include "win32/wait_dialog.h"
@@ -189,7 +190,9 @@ struct MainWindow::Engine : qm::ProgressAnimation,
     void ShowLogPanel(bool log) override { w.ShowLogPanel(log); }
     void OpenDocument(const std::string& path) override {
         // Verb "open", shown as it is (5), no owner, parameters or folder; the result is not looked at.
-        ShellExecuteW(nullptr, L"open", qm::Wide(path).c_str(), nullptr, nullptr, SW_SHOW);
+        static const auto open =
+            qm::SystemFunction<decltype(::ShellExecuteW)>(L"shell32.dll", "ShellExecuteW");
+        open(nullptr, L"open", qm::Wide(path).c_str(), nullptr, nullptr, SW_SHOW);
     }
     void RunReportingErrors(const std::function<void()>& handler) override {
         qm::RunReportingErrors(w.Handle(), handler);
@@ -403,8 +406,7 @@ bool MainWindow::Message(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& re
             return false;
         case WM_DROPFILES: {
             auto drop = reinterpret_cast<HDROP>(wParam);
-            const std::vector<std::string> paths = qm::DroppedPaths(drop);
-            DragFinish(drop);
+            const std::vector<std::string> paths = qm::TakeDrop(drop);
             qm::RunReportingErrors(Handle(), [this, &paths] { FilesDropped(paths); });
             result = 0;
             return true;
@@ -538,7 +540,7 @@ void MainWindow::SaveForSessionEnd() {
 
 void MainWindow::SetUpControls() {
     // The colours come with the layout.
-    DragAcceptFiles(Handle(), TRUE);
+    qm::AcceptDrops(Handle());
     InitControls();
     ShowLogPanel(false);
 }

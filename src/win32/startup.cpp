@@ -1,7 +1,5 @@
 #include "win32/startup.h"
 
-#include <objbase.h>
-
 #include <exception>
 
 #include "conversion/profile.h"
@@ -34,14 +32,6 @@ int RunProgram(const StartupSources& sources) {
         } catch (const std::exception& e) {
             return fatal(std::string("Der Ordner des Programms ist nicht zu finden: ") + e.what());
         }
-        // The pickers and the shell's folder browser expect COM on the window thread, set up before them.
-        struct ComForWindows {
-            ComForWindows() : started(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {}
-            ~ComForWindows() {
-                if (started) CoUninitialize();
-            }
-            const bool started;
-        } com;
         qm::Win32UiThread ui;
         Forms forms(ui, sources.settings(), sources.secrets(), toolFolder);
         forms.ShowMainWindow();

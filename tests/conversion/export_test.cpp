@@ -179,6 +179,25 @@ TEST_F(Export, DifferentOutputPathsGiveNoWarning) {
     EXPECT_EQ(std::count(journal.lines.begin(), journal.lines.end(), warning), 0);
 }
 
+TEST_F(Export, OneOutputReachedThroughALinkIsWarnedOfOnce) {
+    // The PDFs' folder under a second name: the outputs beside them are the same files.
+    data.file("in/a.pdf");
+    data.file("in/b.pdf");
+    std::filesystem::create_directory_symlink(data.path("in"), data.path("link"));
+    entries.items = {data.path("in/a.pdf"), data.path("link/b.pdf"), data.path("link/a.pdf"),
+                     data.path("in/b.pdf")};
+    action().Press();
+    for (const char* written : {"in/a.html", "in/b.html"}) {
+        const std::string warning = "Achtung: " + data.path(std::string(written)) + " wird überschrieben";
+        const std::string warningThroughLink =
+            "Achtung: " + data.path("link/" + std::string(written).substr(3)) + " wird überschrieben";
+        EXPECT_EQ(std::count(journal.lines.begin(), journal.lines.end(), warning) +
+                      std::count(journal.lines.begin(), journal.lines.end(), warningThroughLink),
+                  1)
+            << written;
+    }
+}
+
 TEST_F(Export, XmlOutputIntoAFolderEndsInXml) {
     const std::string pdf = data.file("in/r.pdf");
     entries.items = {pdf};

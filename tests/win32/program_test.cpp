@@ -5,6 +5,7 @@
 // removed before and after.
 #include <windows.h>
 // after windows.h, whose types it uses
+#include <psapi.h>
 #include <sddl.h>
 #include <shlobj.h>
 #include <wincred.h>
@@ -181,6 +182,20 @@ class Program {
     void end() const {
         if (!ended()) TerminateProcess(process_.hProcess, 99);
         WaitForSingleObject(process_.hProcess, 10000);
+    }
+
+    // Whether the program has loaded that library, by its file name.
+    bool loads(const std::wstring& library) const {
+        HMODULE modules[1024];
+        DWORD size = 0;
+        if (!EnumProcessModules(process_.hProcess, modules, sizeof modules, &size)) return false;
+        for (DWORD i = 0; i < size / sizeof(HMODULE) && i < 1024; ++i) {
+            wchar_t name[MAX_PATH];
+            if (GetModuleBaseNameW(process_.hProcess, modules[i], name, MAX_PATH) &&
+                lstrcmpiW(name, library.c_str()) == 0)
+                return true;
+        }
+        return false;
     }
 
     // A shown top-level window of the program of that class, such as a message box ("#32770").
@@ -613,6 +628,27 @@ TEST_F(Win32Program, LettersTypedOnACheckBoxPressNoButtonAndAPathTypedAfterHinzu
 
     EXPECT_EQ(program.close(), std::optional<DWORD>(0));
     EXPECT_EQ(StoredEntries(), entries);
+}
+
+TEST_F(Win32Program, LoadsTheShellAndThePickersOnlyWhenAPickerOpens) {
+    Program program;
+    ASSERT_TRUE(program.started()) << GetLastError();
+    ASSERT_TRUE(program.shown(FormId::mainWindow));
+    // The pickers' library brings the printing libraries with it.
+    const std::vector<std::wstring> onDemand = {L"shell32.dll", L"comdlg32.dll", L"winspool.drv"};
+    for (const std::wstring& library : onDemand) EXPECT_FALSE(program.loads(library)) << Narrow(library);
+
+    Tick(program, FormId::mainWindow, "chkOutPath");
+    HWND folderField = program.control(FormId::mainWindow, "edtOutDir");
+    ASSERT_TRUE(Eventually([&] { return IsWindowEnabled(folderField); }));
+    Click(FindWindowExW(folderField, nullptr, L"BUTTON", nullptr));
+    HWND picker = nullptr;
+    ASSERT_TRUE(Eventually([&] { return (picker = program.shownWindow(L"#32770")) != nullptr; }))
+        << "the folder picker opens";
+    EXPECT_TRUE(program.loads(L"shell32.dll"));
+    PostMessageW(picker, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(Eventually([&] { return program.shownWindow(L"#32770") == nullptr; }));
+    EXPECT_EQ(program.close(), std::optional<DWORD>(0));
 }
 
 // The program as the setup installed it, run by the installer test (tests/windows/installer_test.sh) with
