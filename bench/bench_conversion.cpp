@@ -266,11 +266,11 @@ void Batch(const std::string& toolFolder) {
     std::printf("   Quillmere, main window shown         %7.3f s (best)\n", press.wall);
     std::printf(
         "     ratio to the script loop           %7.3f   median of the rounds' ratios %.3f"
-        "   (target <= 1.05, goal 1.02)\n",
+        "   (target <= 1.02)\n",
         press.wall / floor.wall, Median(ratios));
     std::printf("     ratio to the bare loop             %7.3f   (reported)\n", press.wall / bareLoop.wall);
     std::printf(
-        "     program's own CPU / batch wall     %6.2f %%  median %.2f %%  (target <= 3 %%, goal 2 %%;"
+        "     program's own CPU / batch wall     %6.2f %%  median %.2f %%  (target <= 2 %%;"
         " %.3f s CPU)\n",
         100.0 * press.cpu / press.wall, Median(shares), press.cpu);
 }

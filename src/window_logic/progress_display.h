@@ -1,7 +1,8 @@
 #pragma once
 // The press's progress on the screen: the bar's share and the status line's "Datei k von n" shown at once
-// for the first file, then at most once a tick of a short timer, so that a batch of quick files repaints
-// them a few times a second rather than once a file.
+// for the first file, then at most once a tick of a timer, so that a batch of quick files repaints them
+// twice a second rather than once a file. A system status bar's repaint costs about a millisecond under
+// Wine: at ten a second it was a third of the program's own time in a batch.
 
 #include <optional>
 #include <string>
@@ -11,7 +12,7 @@
 
 namespace qm {
 
-inline constexpr unsigned kProgressDisplayMilliseconds = 100;
+inline constexpr unsigned kProgressDisplayMilliseconds = 500;
 
 class ProgressDisplay {
   public:

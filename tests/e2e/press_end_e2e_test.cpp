@@ -98,7 +98,8 @@ INSTANTIATE_TEST_SUITE_P(Jobs, CancelInsideAnEntry, ::testing::ValuesIn(kCancels
 // While a press goes the status line names the file that started last and the bar fills by the files
 // started; the summary takes the status line at the end.
 TEST_F(PressEnd, StatusLineAndBarFollowTheFilesOfThePress) {
-    UseConverterScript("#!/bin/sh\nsleep 0.3\n");
+    // Each file takes longer than the display waits between two files.
+    UseConverterScript("#!/bin/sh\nsleep 0.7\n");
     for (const char* name : {"a", "b", "c"}) data.file("drei/" + std::string(name) + ".pdf");
     main.AppendEntry(QString::fromStdString(data.path("drei/*.pdf")));
     std::vector<std::pair<std::string, int>> seen;
