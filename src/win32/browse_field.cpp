@@ -96,7 +96,8 @@ struct BrowseField {
                 SetFocus(edit);
                 return 0;
             case WM_DROPFILES:
-                drop(field, reinterpret_cast<HDROP>(wParam));
+                RunReportingErrors(GetAncestor(field, GA_ROOT),
+                                   [&] { drop(field, reinterpret_cast<HDROP>(wParam)); });
                 return 0;
             case WM_COMMAND:
                 if (reinterpret_cast<HWND>(lParam) == button && HIWORD(wParam) == BN_CLICKED) {

@@ -406,8 +406,7 @@ bool MainWindow::Message(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& re
             return false;
         case WM_DROPFILES: {
             auto drop = reinterpret_cast<HDROP>(wParam);
-            const std::vector<std::string> paths = qm::TakeDrop(drop);
-            qm::RunReportingErrors(Handle(), [this, &paths] { FilesDropped(paths); });
+            qm::RunReportingErrors(Handle(), [this, drop] { FilesDropped(qm::TakeDrop(drop)); });
             result = 0;
             return true;
         }
