@@ -60,6 +60,20 @@ struct StartedProcess {
 // Throws OsError (GetLastError) when the process cannot be created.
 StartedProcess StartProcess(const StartRequest& request);
 
+// Calls `create` (true: started; false: GetLastError tells why) until it starts the process, and again
+// after ERROR_INTERNAL_ERROR, at most kStartAttempts times in all. That error says the new process died
+// in the system's own start-up, before any code of its program ran (under Wine, now and then, when a
+// fixed address it needs is taken), so a second start is safe. ERROR_SUCCESS, or the last error.
+inline constexpr int kStartAttempts = 3;
+template <class Create>
+DWORD CreateRetryingTransientFailure(Create create) {
+    for (int attempt = 1;; ++attempt) {
+        if (create()) return ERROR_SUCCESS;
+        const DWORD error = ::GetLastError();
+        if (error != ERROR_INTERNAL_ERROR || attempt == kStartAttempts) return error;
+    }
+}
+
 // Reads from the program's end of a ChildPipe: waits until bytes come, the pipe ends or `stop` (may be
 // null) is signalled. The bytes read; 0 at the pipe's end (or on a read error); -1 when stopped.
 long ReadBlock(HANDLE pipe, HANDLE stop, char* buffer, DWORD size);

@@ -201,12 +201,17 @@ StartedProcess StartProcess(const StartRequest& request) {
     if (request.environment) environment = EnvironmentBlock(*request.environment);
 
     PROCESS_INFORMATION info{};
-    if (!::CreateProcessW(application.empty() ? nullptr : application.c_str(), commandLine.data(), nullptr,
-                          nullptr, inherited.empty() ? FALSE : TRUE, flags,
-                          request.environment ? environment.data() : nullptr,
-                          folder.empty() ? nullptr : folder.c_str(), &startup.StartupInfo, &info))
-        ThrowLastOsError("Cannot start " +
-                         (request.applicationName.empty() ? request.commandLine : request.applicationName));
+    const DWORD error = CreateRetryingTransientFailure([&] {
+        return ::CreateProcessW(application.empty() ? nullptr : application.c_str(), commandLine.data(),
+                                nullptr, nullptr, inherited.empty() ? FALSE : TRUE, flags,
+                                request.environment ? environment.data() : nullptr,
+                                folder.empty() ? nullptr : folder.c_str(), &startup.StartupInfo,
+                                &info) != FALSE;
+    });
+    if (error != ERROR_SUCCESS)
+        throw OsError(static_cast<int>(error),
+                      "Cannot start " +
+                          (request.applicationName.empty() ? request.commandLine : request.applicationName));
     ::CloseHandle(info.hThread);
     StartedProcess started;
     started.process.reset(info.hProcess);

@@ -12,6 +12,7 @@
 #include "e2e/tiny_pdf.h"
 #include "platform/files.h"
 #include "platform/queue_ui_thread.h"
+#include "platform/win_process.h"
 #include "platform/windows_text.h"
 #include "windows_program.h"
 #include "windows_support.h"
@@ -125,8 +126,11 @@ DWORD RunIn(const std::vector<std::string>& args, const std::string& folder) {
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
-    if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
-                        Wide(folder).c_str(), &startup, &process))
+    const std::wstring wideFolder = Wide(folder);
+    if (CreateRetryingTransientFailure([&] {
+            return CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW,
+                                  nullptr, wideFolder.c_str(), &startup, &process) != FALSE;
+        }) != ERROR_SUCCESS)
         return static_cast<DWORD>(-1);
     WaitForSingleObject(process.hProcess, INFINITE);
     DWORD code = 0;

@@ -12,6 +12,7 @@
 #include "platform/os_error.h"
 #include "platform/queue_ui_thread.h"
 #include "platform/runtime_folder.h"
+#include "platform/win_process.h"
 #include "platform/windows_text.h"
 #include "process_run.h"
 #include "windows_support.h"
@@ -143,6 +144,42 @@ TEST(WindowsProcess, StartThatFailsRaisesTheSystemErrorAndStaysReady) {
     }
     EXPECT_EQ(run.process.State(), ProcessState::ready);
     EXPECT_FALSE(run.exitCode);
+}
+
+// A start whose new process died in the system's own start-up is tried again; any other failure, or
+// that one every time, is reported as it came.
+TEST(WindowsProcess, StartIsTriedAgainOnlyAfterTheSystemsInternalError) {
+    struct Case {
+        const char* name;
+        std::vector<DWORD> failures;  // GetLastError of each failing call; after them the start succeeds
+        DWORD result;
+        std::size_t calls;
+    };
+    const Case cases[] = {
+        {"first start", {}, ERROR_SUCCESS, 1},
+        {"internal error once", {ERROR_INTERNAL_ERROR}, ERROR_SUCCESS, 2},
+        {"internal error every time", std::vector<DWORD>(kStartAttempts + 2, ERROR_INTERNAL_ERROR),
+         ERROR_INTERNAL_ERROR, kStartAttempts},
+        {"no such program", {ERROR_FILE_NOT_FOUND}, ERROR_FILE_NOT_FOUND, 1},
+        {"internal error, then no such program",
+         {ERROR_INTERNAL_ERROR, ERROR_FILE_NOT_FOUND},
+         ERROR_FILE_NOT_FOUND,
+         2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::size_t calls = 0;
+        const DWORD result = CreateRetryingTransientFailure([&] {
+            if (calls < c.failures.size()) {
+                ::SetLastError(c.failures[calls++]);
+                return false;
+            }
+            ++calls;
+            return true;
+        });
+        EXPECT_EQ(result, c.result);
+        EXPECT_EQ(calls, c.calls);
+    }
 }
 
 TEST(WindowsProcess, CloseRequestLetsAConsoleRunEndAndAComponentThatGoesLeavesItRunning) {
