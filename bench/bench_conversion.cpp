@@ -422,7 +422,9 @@ void ManyLines(const std::string& toolFolder) {
 int main(int argc, char** argv) {
     qm::IgnoreSigpipe();
     const SessionRuntimeFolder runtime;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The window on the display a user sees, where there is one; the window system's work is part of it.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     qm::RegisterFonts();
     app.setQuitOnLastWindowClosed(false);

@@ -40,14 +40,16 @@ struct ConversionProcess::RunData : std::enable_shared_from_this<RunData> {
     bool closeRequested = false;
     std::unique_ptr<OsRun> os;
 
-    // From the watcher: `change` under the lock, then a Pump unless one is on its way.
+    // From the watcher: `change` under the lock, then a Pump unless one is on its way or it would find
+    // nothing to do. The end of the output and the end of the process come in either order; only the
+    // second of them needs the user-interface thread, so a run's end wakes it once.
     template <typename Change>
     void Update(Change change) {
         bool post = false;
         {
             std::lock_guard lock(mutex);
             change();
-            if (!pumpPosted) pumpPosted = post = true;
+            if (!pumpPosted && (!queued.empty() || (readerStopped && processEnded))) pumpPosted = post = true;
         }
         if (post) ui->post([run = shared_from_this()] { Pump(run); });
     }

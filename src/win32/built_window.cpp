@@ -108,35 +108,49 @@ void MakeSpinParts(HWND holder) {
 
 // Tab order is z-order among siblings, and the dialog manager walks into a panel where the panel stands: the
 // ones in the tab order first, by their place in it (a panel by the first place among what it holds); the
-// rest after them, each made later above the one before, as later controls lie on top.
-void OrderSiblings(const WindowLayout& layout, const std::vector<HWND>& made) {
-    std::vector<int> order(made.size());
-    for (std::size_t i = 0; i < made.size(); ++i) order[i] = layout.controls[i].tabOrder;
+// rest after them, each made later above the one before, as later controls lie on top. A new child goes
+// beneath its siblings, so the controls are made in that order, each parent before what it holds, and need
+// no restacking afterwards (under some systems each restacking asks the server several times).
+std::vector<std::size_t> CreationOrder(const WindowLayout& layout) {
+    const std::size_t count = layout.controls.size();
+    std::vector<int> order(count);
+    for (std::size_t i = 0; i < count; ++i) order[i] = layout.controls[i].tabOrder;
     // Children come after their parents in the table: walking it backwards hands each place up the chain.
-    for (std::size_t i = made.size(); i-- > 0;) {
-        if (order[i] < 0 || layout.controls[i].parent.empty()) continue;
-        for (std::size_t p = 0; p < i; ++p) {
-            if (layout.controls[p].name != layout.controls[i].parent) continue;
-            if (order[p] < 0 || order[i] < order[p]) order[p] = order[i];
-            break;
-        }
+    std::vector<std::size_t> parentOf(count, count);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (layout.controls[i].parent.empty()) continue;
+        for (std::size_t p = 0; p < i; ++p)
+            if (layout.controls[p].name == layout.controls[i].parent) {
+                parentOf[i] = p;
+                break;
+            }
+        if (parentOf[i] == count)
+            throw std::logic_error(std::string(layout.controls[i].name) + " comes before its parent " +
+                                   std::string(layout.controls[i].parent));
     }
-    std::map<HWND, std::vector<std::size_t>> byParent;
-    for (std::size_t i = 0; i < made.size(); ++i) byParent[GetParent(made[i])].push_back(i);
-    for (auto& [parent, children] : byParent) {
-        std::stable_sort(children.begin(), children.end(), [&](std::size_t a, std::size_t b) {
-            const int tabA = order[a];
-            const int tabB = order[b];
-            if ((tabA >= 0) != (tabB >= 0)) return tabA >= 0;
-            if (tabA >= 0) return tabA < tabB;
+    for (std::size_t i = count; i-- > 0;) {
+        const std::size_t p = parentOf[i];
+        if (order[i] < 0 || p == count) continue;
+        if (order[p] < 0 || order[i] < order[p]) order[p] = order[i];
+    }
+    // Each parent's children (the window's under `count`) from top to bottom.
+    std::vector<std::vector<std::size_t>> children(count + 1);
+    for (std::size_t i = 0; i < count; ++i) children[parentOf[i]].push_back(i);
+    for (std::vector<std::size_t>& siblings : children)
+        std::stable_sort(siblings.begin(), siblings.end(), [&](std::size_t a, std::size_t b) {
+            if ((order[a] >= 0) != (order[b] >= 0)) return order[a] >= 0;
+            if (order[a] >= 0) return order[a] < order[b];
             return a > b;
         });
-        HWND after = HWND_TOP;
-        for (std::size_t i : children) {
-            SetWindowPos(made[i], after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-            after = made[i];
-        }
+    std::vector<std::size_t> sequence;
+    std::vector<std::size_t> pending(children[count].rbegin(), children[count].rend());
+    while (!pending.empty()) {
+        const std::size_t next = pending.back();
+        pending.pop_back();
+        sequence.push_back(next);
+        pending.insert(pending.end(), children[next].rbegin(), children[next].rend());
     }
+    return sequence;
 }
 
 void SetFontEverywhere(HWND parent, HFONT font) {
@@ -167,10 +181,15 @@ HFONT MakeFont(int dpi, bool bold) {
 }  // namespace
 
 int SystemDpi() {
-    HDC screen = GetDC(nullptr);
-    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
-    ReleaseDC(nullptr, screen);
-    return dpi > 0 ? dpi : 96;
+    // Fixed for the process's life; asked once, since under some systems each device context asks the
+    // server.
+    static const int dpi = [] {
+        HDC screen = GetDC(nullptr);
+        const int asked = GetDeviceCaps(screen, LOGPIXELSY);
+        ReleaseDC(nullptr, screen);
+        return asked > 0 ? asked : 96;
+    }();
+    return dpi;
 }
 
 BuiltWindow::BuiltWindow(HWND window, HFONT font, HFONT bold) : window_(window), font_(font), bold_(bold) {}
@@ -222,21 +241,14 @@ std::unique_ptr<BuiltWindow> BuildWindow(FormId form, HWND owner) {
         SendMessageW(window, WM_SETICON, size, reinterpret_cast<LPARAM>(ProgramIcon(size)));
 
     std::map<std::string, HWND, std::less<>>& controls = built->controls_;
-    std::vector<HWND> made;
-    for (const ControlLayout& control : layout.controls) {
-        HWND parent = window;
-        if (!control.parent.empty()) {
-            auto found = controls.find(control.parent);
-            if (found == controls.end())
-                throw std::logic_error(std::string(control.name) + " comes before its parent " +
-                                       std::string(control.parent));
-            parent = found->second;
-        }
+    for (const std::size_t index : CreationOrder(layout)) {
+        const ControlLayout& control = layout.controls[index];
+        const HWND parent = control.parent.empty() ? window : controls.find(control.parent)->second;
         const Rect& r = control.rect;
         const RECT place{scaled(r.left), scaled(r.top), scaled(r.left + r.width), scaled(r.top + r.height)};
         const DWORD tabStop = control.tabOrder >= 0 && control.kind != SpinBox ? WS_TABSTOP : 0;
         // Ids the dialog manager can name a default button by; none of them IDOK or IDCANCEL.
-        const int id = kFirstControlId + static_cast<int>(made.size());
+        const int id = kFirstControlId + static_cast<int>(index);
         HWND child = Create(ClassFor(control), Wide(control.caption), tabStop, place, parent, id);
         if (control.kind == SpinBox) MakeSpinParts(child);
         if (!control.picture.empty()) {
@@ -266,9 +278,7 @@ std::unique_ptr<BuiltWindow> BuildWindow(FormId form, HWND owner) {
             MoveWindow(child, left, place.top, size.cx, size.cy, FALSE);
         }
         controls.emplace(std::string(control.name), child);
-        made.push_back(child);
     }
-    OrderSiblings(layout, made);
     return built;
 }
 

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <atomic>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -394,6 +395,38 @@ TEST_F(TsanProcessRun, OutputClosedEarlyStillWaitsForTheProcess) {
     WaitForEnd();
     EXPECT_EQ(terminations, 1);
     EXPECT_EQ(exitCode, 5);
+}
+
+// The end of the output and the end of the process reach the user-interface thread as one task, in
+// either order: a batch wakes it once per silent file.
+TEST(TsanProcessWakes, ASilentRunsEndIsOneTaskForTheUserInterfaceThread) {
+    struct CountingUi : QueueUiThread {
+        void post(std::function<void()> task) override {
+            ++posted;
+            QueueUiThread::post(std::move(task));
+        }
+        std::atomic<int> posted{0};
+    };
+    const struct {
+        const char* name;
+        const char* script;
+    } cases[] = {
+        {"output closed first", "exec >/dev/null 2>&1; sleep 0.2; exit 4"},
+        {"process ended first", "(sleep 0.2) & exit 4"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CountingUi ui;
+        ConversionProcess process(ui);
+        process.ConsoleOptions.insert(coRedirect);
+        int exitCode = -1;
+        process.OnTerminate = [&](ConversionProcess&, int code) { exitCode = code; };
+        process.CommandLine = {"/bin/sh", "-c", c.script};
+        process.Run();
+        ui.processEventsUntil([&] { return process.State() != ProcessState::waiting; });
+        EXPECT_EQ(exitCode, 4);
+        EXPECT_EQ(ui.posted, 1);
+    }
 }
 
 TEST_F(TsanProcessRun, ManyLinesArriveWholeAndInOrder) {
