@@ -44,7 +44,8 @@ constexpr int kRounds = 3;
 constexpr int kJobs = 4;
 constexpr int kJobsFiles = 16;
 constexpr int kLongLog = 100000;
-constexpr int kLogFiles = 20;
+// Enough files that the system's CPU clock, which counts in steps of 10 ms and more, does not decide.
+constexpr int kLogFiles = 60;
 // How long the run that prints kLongLog lines may take before it is ended.
 constexpr double kTalkSeconds = 60;
 const wchar_t kSettingsKey[] = L"Software\\Kestrova\\Quillmere";
@@ -702,15 +703,22 @@ void LongLog(const Bench& bench) {
     Quillmere program(bench.program);
     program.Press("", kLogFiles);
     // Paired with the script loop, whose cost shows how far the machine itself drifted meanwhile.
-    const auto rounds = [&](Measure& script, Measure& press) {
+    // The least own CPU of the rounds too: the verdict's figure, which the machine's drift moves least.
+    const auto rounds = [&](Measure& script, Measure& press, double& leastCpu) {
+        const auto pressed = [&] {
+            const Measure now = program.Press("", kLogFiles);
+            KeepBest(press, now);
+            if (leastCpu == 0 || now.cpu < leastCpu) leastCpu = now.cpu;
+        };
         for (int round = 0; round < kRounds; ++round) {
-            if (round % 2) KeepBest(press, program.Press("", kLogFiles));
+            if (round % 2) pressed();
             KeepBest(script, {bench.RunBat(loop), 0});
-            if (round % 2 == 0) KeepBest(press, program.Press("", kLogFiles));
+            if (round % 2 == 0) pressed();
         }
     };
     Measure scriptShort, pressShort, scriptLong, pressLong;
-    rounds(scriptShort, pressShort);
+    double leastShort = 0, leastLong = 0;
+    rounds(scriptShort, pressShort, leastShort);
     const int shortLines = program.LogLines();
 
     // The talking run, its log watched; a run still talking after kTalkSeconds is ended, as a user would
@@ -736,7 +744,7 @@ void LongLog(const Bench& bench) {
     const Measure talk{program.SinceClick(), program.CpuSinceClick()};
     if (Exists(control)) Fail("the stand-in did not talk");
     const int longLines = program.LogLines();
-    rounds(scriptLong, pressLong);
+    rounds(scriptLong, pressLong, leastLong);
 
     std::printf(
         "4. a long log: %d files per batch, a converter that prints nothing (best of %d paired rounds)\n",
@@ -769,10 +777,11 @@ void LongLog(const Bench& bench) {
     std::printf("     the program's CPU meanwhile %.1f s (%.0f %% of the wall time)\n", talk.cpu,
                 100.0 * talk.cpu / talk.wall);
     line(longLines, pressLong, scriptLong);
-    const double cpuGrowth = pressLong.cpu / pressShort.cpu;
+    const double cpuGrowth = leastLong / leastShort;
     const double extraGrowth = (pressLong.wall - scriptLong.wall) / (pressShort.wall - scriptShort.wall);
     std::printf(
-        "   long log / short log: own CPU per file %.3f, time per file beyond the script loop %.3f -> %s\n",
+        "   long log / short log: least own CPU per file %.3f, time per file beyond the script loop %.3f"
+        " -> %s\n",
         cpuGrowth, extraGrowth,
         cpuGrowth > 1.10 ? "the cost per file GROWS with the log's length"
                          : "the cost per file does not grow with the log's length");

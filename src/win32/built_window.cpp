@@ -268,7 +268,10 @@ std::unique_ptr<BuiltWindow> BuildWindow(FormId form, HWND owner) {
             }
         }
         SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(control.bold ? bold : font), FALSE);
-        if (!control.bold) SetFontEverywhere(child, font);
+        // The parts a control makes for itself (the table's own children are made later, and get theirs).
+        const bool hasParts =
+            control.kind == SpinBox || control.kind == FolderEdit || control.kind == FileEdit;
+        if (hasParts && !control.bold) SetFontEverywhere(child, font);
         if (control.kind == ShadowLabel) {
             // As large as its text: only its place comes from the table.
             const SIZE size = ShadowLabelSize(child);
