@@ -1,5 +1,5 @@
 #pragma once
-// What the controls drawn here share: colours and font as window properties, the state each control keeps
+// What the controls drawn here share: their colours and font, the state each control keeps
 // with its window, and the messages every container answers alike. For the control files only; windows
 // use the controls' own headers.
 
@@ -12,12 +12,11 @@
 
 namespace qm {
 
-inline constexpr wchar_t kBackgroundProperty[] = L"QmBackground";
-inline constexpr wchar_t kTextProperty[] = L"QmText";
-inline constexpr wchar_t kFontProperty[] = L"QmFont";
-
-// The font the control was given, else the GUI font.
+// The font the control was given, else the GUI font; and the control's note of the font it is given.
 HFONT FontOf(HWND control);
+void KeepFont(HWND control, HFONT font);
+// The control is gone: its colours and font are let go of (a top-level window's: its children's too).
+void ForgetLooks(HWND control);
 
 // The font selected into a device context for as long as it lives.
 class SelectedFont {
@@ -54,9 +53,7 @@ LRESULT CALLBACK ControlProcedure(HWND control, UINT message, WPARAM wParam, LPA
     State* state = StateOf<State>(control);
     if (message == WM_NCDESTROY) {
         SetWindowLongPtrW(control, GWLP_USERDATA, 0);
-        RemovePropW(control, kBackgroundProperty);
-        RemovePropW(control, kTextProperty);
-        RemovePropW(control, kFontProperty);
+        ForgetLooks(control);
         delete state;
         return DefWindowProcW(control, message, wParam, lParam);
     }
@@ -77,7 +74,7 @@ LRESULT CALLBACK ControlProcedure(HWND control, UINT message, WPARAM wParam, LPA
             case WM_ERASEBKGND:
                 return 1;
             case WM_SETFONT:
-                SetPropW(control, kFontProperty, reinterpret_cast<HANDLE>(wParam));
+                KeepFont(control, reinterpret_cast<HFONT>(wParam));
                 if (lParam) InvalidateRect(control, nullptr, FALSE);
                 return 0;
             default:

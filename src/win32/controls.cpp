@@ -3,6 +3,8 @@
 #include <commctrl.h>
 
 #include <map>
+#include <mutex>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -24,11 +26,52 @@ HBRUSH BrushOf(COLORREF colour) {
     return place->second;
 }
 
+// Each control's own colours and font, kept in the program rather than as window properties: under some
+// systems each property is a request to the window server, and every paint of a control asks for them.
+struct Looks {
+    HBRUSH background = nullptr;
+    std::optional<COLORREF> text;
+    HFONT font = nullptr;
+};
+
+std::mutex looksMutex;
+std::unordered_map<HWND, Looks> looksTable;
+
+Looks LooksOf(HWND control) {
+    std::lock_guard lock(looksMutex);
+    const auto found = looksTable.find(control);
+    return found == looksTable.end() ? Looks{} : found->second;
+}
+
+template <typename Change>
+void ChangeLooks(HWND control, Change change) {
+    std::lock_guard lock(looksMutex);
+    change(looksTable[control]);
+}
+
 }  // namespace
 
+void ForgetLooks(HWND control) {
+    std::lock_guard lock(looksMutex);
+    looksTable.erase(control);
+    // A top-level window goes after its children: the system's own controls among them, which tell
+    // nobody, are forgotten with it, so that a later window of the same handle starts afresh.
+    if (GetWindowLongPtrW(control, GWL_STYLE) & WS_CHILD) return;
+    std::erase_if(looksTable, [](const auto& entry) { return !IsWindow(entry.first); });
+}
+
+void CopyLooks(HWND from, HWND to) {
+    const Looks looks = LooksOf(from);
+    ChangeLooks(to, [&](Looks& kept) { kept = looks; });
+}
+
 HFONT FontOf(HWND control) {
-    if (auto font = static_cast<HFONT>(GetPropW(control, kFontProperty))) return font;
+    if (HFONT font = LooksOf(control).font) return font;
     return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+}
+
+void KeepFont(HWND control, HFONT font) {
+    ChangeLooks(control, [font](Looks& looks) { looks.font = font; });
 }
 
 std::wstring WindowText(HWND control) {
@@ -86,9 +129,9 @@ bool ContainerMessage(HWND container, UINT message, WPARAM wParam, LPARAM lParam
         case WM_CTLCOLORLISTBOX: {
             auto dc = reinterpret_cast<HDC>(wParam);
             auto child = reinterpret_cast<HWND>(lParam);
-            if (HANDLE text = GetPropW(child, kTextProperty))
-                SetTextColor(dc, static_cast<COLORREF>(reinterpret_cast<UINT_PTR>(text) - 1));
-            auto brush = static_cast<HBRUSH>(GetPropW(child, kBackgroundProperty));
+            const Looks looks = LooksOf(child);
+            if (looks.text) SetTextColor(dc, *looks.text);
+            HBRUSH brush = looks.background;
             if (!brush && (IsClass(child, L"Edit") || IsClass(child, L"ListBox"))) {
                 // Read-only and disabled edits ask as labels do, but stay white as fields.
                 brush = GetSysColorBrush(COLOR_WINDOW);
@@ -145,7 +188,7 @@ bool ContainerMessage(HWND container, UINT message, WPARAM wParam, LPARAM lParam
             }
             return false;
         case WM_SETFONT:
-            SetPropW(container, kFontProperty, reinterpret_cast<HANDLE>(wParam));
+            KeepFont(container, reinterpret_cast<HFONT>(wParam));
             return false;
         default:
             return false;
@@ -209,11 +252,7 @@ LRESULT WindowState::handle(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 LRESULT CALLBACK PanelProcedure(HWND panel, UINT message, WPARAM wParam, LPARAM lParam) {
     LRESULT result = 0;
     if (ContainerMessage(panel, message, wParam, lParam, result)) return result;
-    if (message == WM_NCDESTROY) {
-        RemovePropW(panel, kBackgroundProperty);
-        RemovePropW(panel, kTextProperty);
-        RemovePropW(panel, kFontProperty);
-    }
+    if (message == WM_NCDESTROY) ForgetLooks(panel);
     return DefWindowProcW(panel, message, wParam, lParam);
 }
 
@@ -259,29 +298,22 @@ HWND CreateMessageWindow(const wchar_t* className, WNDPROC procedure, void* data
 
 HBRUSH BackgroundOf(HWND control) {
     for (HWND at = control; at; at = GetParent(at)) {
-        if (auto brush = static_cast<HBRUSH>(GetPropW(at, kBackgroundProperty))) return brush;
+        if (HBRUSH brush = LooksOf(at).background) return brush;
         if (!(GetWindowLongPtrW(at, GWL_STYLE) & WS_CHILD)) break;
     }
     return GetSysColorBrush(COLOR_BTNFACE);
 }
 
 void SetBackgroundColour(HWND control, std::optional<COLORREF> colour) {
-    if (colour) {
-        SetPropW(control, kBackgroundProperty, BrushOf(*colour));
-    } else {
-        RemovePropW(control, kBackgroundProperty);
-    }
+    HBRUSH brush = colour ? BrushOf(*colour) : nullptr;
+    ChangeLooks(control, [brush](Looks& looks) { looks.background = brush; });
     if (IsClass(control, STATUSCLASSNAMEW))
         SendMessageW(control, SB_SETBKCOLOR, 0, colour ? *colour : CLR_DEFAULT);
     InvalidateRect(control, nullptr, TRUE);
 }
 
 void SetTextColour(HWND control, std::optional<COLORREF> colour) {
-    if (colour) {
-        SetPropW(control, kTextProperty, reinterpret_cast<HANDLE>(static_cast<UINT_PTR>(*colour) + 1));
-    } else {
-        RemovePropW(control, kTextProperty);
-    }
+    ChangeLooks(control, [colour](Looks& looks) { looks.text = colour; });
     InvalidateRect(control, nullptr, TRUE);
 }
 

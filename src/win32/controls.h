@@ -1,7 +1,7 @@
 #pragma once
 // What the controls of the Win32 windows share, beyond the system's own classes: the classes of a window
-// and a panel built from a layout, colours that travel as window properties (so that every container
-// answers its children's colour questions the same way), and the handlers a built window runs. Each
+// and a panel built from a layout, colours kept for each control (so that every container answers its
+// children's colour questions the same way), and the handlers a built window runs. Each
 // drawn control has a file of its own (flat_button, gradient_bar, shadow_label, group_box,
 // transparent_picture, credits_panel, browse_field); their style bits are distinct from one another.
 
@@ -33,6 +33,8 @@ HBRUSH BackgroundOf(HWND control);
 void SetBackgroundColour(HWND control, std::optional<COLORREF> colour);
 void SetTextColour(HWND control, std::optional<COLORREF> colour);
 COLORREF ColourOf(HBRUSH brush);
+// A control made in another's place takes its colours and font.
+void CopyLooks(HWND from, HWND to);
 
 // What a click of a button (push, check or flat) or of a clickable picture inside a built window runs, and
 // a double-click of a credits panel. Exceptions that leave it are shown as error messages.

@@ -104,13 +104,7 @@ TEST_F(Win32MainView, LogAfterManyLinesShowsWhatItHoldsFromTheLeft) {
                                  place.top, place.right - place.left, place.bottom - place.top,
                                  GetParent(memo), nullptr, GetModuleHandleW(nullptr), nullptr);
     ASSERT_TRUE(fresh);
-    EnumPropsExW(
-        memo,
-        [](HWND, LPWSTR name, HANDLE value, ULONG_PTR to) {
-            SetPropW(reinterpret_cast<HWND>(to), name, value);
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(fresh));
+    CopyLooks(memo, fresh);
     SendMessageW(fresh, WM_SETFONT, SendMessageW(memo, WM_GETFONT, 0, 0), FALSE);
     SendMessageW(fresh, EM_SETLIMITTEXT, 0, 0);
     SetWindowTextW(fresh, Wide(Text(memo)).c_str());
@@ -119,13 +113,6 @@ TEST_F(Win32MainView, LogAfterManyLinesShowsWhatItHoldsFromTheLeft) {
     SetWindowPos(fresh, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
     PumpMessages(300);
     EXPECT_TRUE(Capture(fresh) == shown) << "the log differs from a fresh edit holding its text";
-    EnumPropsExW(
-        fresh,
-        [](HWND window, LPWSTR name, HANDLE, ULONG_PTR) {
-            RemovePropW(window, name);
-            return TRUE;
-        },
-        0);
     DestroyWindow(fresh);
 }
 
