@@ -181,18 +181,26 @@ void ConversionProcess::Pump(const std::shared_ptr<RunData>& run) {
     if (wakeReader) self->reader_->Resume(*run);
     if (more) run->ui->post([run] { Pump(run); });
 
-    if (!block.empty() && run->reportsOutput && !run->forgotten) {
-        try {
-            self->parser_.ParseBlock(
-                block, [self](const std::string& line, bool starts) { self->Report(line, starts); },
-                [self](const std::string& line) { self->ReportLine(line); });
-        } catch (...) {
-            // The run must still end although a handler failed.
-            if (ended) run->ui->post([run] { Pump(run); });
-            throw;
-        }
+    try {
+        Deliver(*run, block);
+    } catch (...) {
+        // The run must still end although a handler failed.
+        if (ended) run->ui->post([run] { Pump(run); });
+        throw;
     }
     if (ended) self->FinishRun(run);
+}
+
+void ConversionProcess::Deliver(RunData& run, std::string_view block) {
+    ConversionProcess* self = run.owner;
+    if (self == nullptr || run.finished || block.empty() || !run.reportsOutput || run.forgotten) return;
+    self->parser_.ParseBlock(
+        block, [self](const std::string& line, bool starts) { self->Report(line, starts); },
+        [self](const std::string& line) { self->ReportLine(line); });
+}
+
+void ConversionProcess::End(const std::shared_ptr<RunData>& run) {
+    if (run->owner != nullptr && !run->finished) run->owner->FinishRun(run);
 }
 
 void ConversionProcess::FinishRun(const std::shared_ptr<RunData>& run) {

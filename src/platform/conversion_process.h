@@ -1,8 +1,8 @@
 #pragma once
 // The main window's process component: starts the command interpreter on the
 // conversion script, hands the interpreter's output to the user-interface thread as lines and reports the
-// end of the run there. Standard C++ and POSIX calls only; the user-interface thread is reached through
-// UiThread.
+// end of the run there. Standard C++ and the system's calls only; the user-interface thread is reached
+// through UiThread, which on POSIX watches the run's pipe and pidfd itself.
 
 #include <sys/types.h>
 
@@ -147,7 +147,12 @@ class ConversionProcess {
   private:
     struct RunData;
     class Reader;
+    // On the user-interface thread: the next queued block of a watcher thread's run, and its end.
     static void Pump(const std::shared_ptr<RunData>& run);
+    // On the user-interface thread: a block of the run's output for the handlers, and the run's end once
+    // its output and its process have both ended.
+    static void Deliver(RunData& run, std::string_view block);
+    static void End(const std::shared_ptr<RunData>& run);
     void FinishRun(const std::shared_ptr<RunData>& run);
     void Forget();
     void Report(const std::string& line, bool startsOnNewLine);
@@ -161,8 +166,7 @@ class ConversionProcess {
     // Runs no longer followed (started without waiting, then replaced); they end quietly.
     std::vector<std::shared_ptr<RunData>> forgotten_;
     ConsoleOutputParser parser_;
-    // The reader thread, started with the first run and kept for the next ones: a thread per run would
-    // cost more than the rest of the run's own work.
+    // Starts the runs and watches them: per system, with the first run and kept for the next ones.
     std::unique_ptr<Reader> reader_;
 };
 

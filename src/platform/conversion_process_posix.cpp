@@ -1,11 +1,9 @@
 #include <poll.h>
 #include <signal.h>
-#include <sys/eventfd.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -17,66 +15,39 @@ namespace qm {
 
 struct OsRun {
     Child child;
-    Fd input;  // our end of the process's standard input, open until the run ends
+    Fd input;   // our end of the process's standard input, open until the run ends
+    Fd output;  // our end of its output pipe, until the output ends
+    // The user-interface thread's watches of the output and of the pidfd, each until its end has come.
+    std::unique_ptr<ReadableWatch> outputWatch;
+    std::unique_ptr<ReadableWatch> endWatch;
+
+    // Before the descriptors they watch are closed.
+    void StopWatching() {
+        outputWatch.reset();
+        endWatch.reset();
+    }
 };
 
 ConversionProcess::RunData::RunData() = default;
 ConversionProcess::RunData::~RunData() = default;
 
-// Watches every run of its component: reads their output pipes into their queues and notices their
-// processes' ends through their pidfds (or the stand-ins where the system has none). Sleeps in poll between
-// events.
+// No thread: the user-interface thread watches each run's output pipe and pidfd (or the stand-in where the
+// system has none) among its own events, reads a block whenever there is one and hands it on at once. A
+// thread in between cost two wakes and a hand-over for every block and every end. While the
+// user-interface thread is busy nothing is read, so a converter that prints faster than the log takes
+// its lines waits on its full pipe.
 struct ConversionProcess::Reader::State {
-    struct Watched {
-        std::shared_ptr<RunData> run;
-        Fd output;
-        int pidfd;
-        bool readerDone;
-        bool processDone;
-    };
-
-    State() {
-        wake.reset(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
-        if (!wake) ThrowLastOsError("eventfd");
-        thread = std::thread(&State::Loop, this);
-    }
-
-    void Wake() { ::eventfd_write(wake.get(), 1); }
-
-    // `output` is invalid when the run has no output to read.
-    void Watch(std::shared_ptr<RunData> run, Fd output, int pidfd) {
-        {
-            std::lock_guard lock(mutex);
-            const bool noOutput = !output;
-            incoming.push_back(Watched{std::move(run), std::move(output), pidfd, noOutput, false});
-        }
-        Wake();
-    }
-
-    void Loop();
-    void Read(Watched& w);
-
-    Fd wake;
-    std::mutex mutex;
-    std::vector<Watched> incoming;
-    bool stop = false;
-    std::thread thread;
+    // Either watch of the run has fired.
+    static void Readable(RunData& run);
+    static void ReadBlock(RunData& run);
 };
 
-ConversionProcess::Reader::Reader() : state_(std::make_unique<State>()) {}
+constexpr std::size_t kPipeBlockSize = 16 * 1024;
 
-ConversionProcess::Reader::~Reader() {
-    {
-        std::lock_guard lock(state_->mutex);
-        state_->stop = true;
-    }
-    state_->Wake();
-    state_->thread.join();
-}
+ConversionProcess::Reader::Reader() = default;
+ConversionProcess::Reader::~Reader() = default;
 
-void ConversionProcess::Reader::Resume(RunData&) {
-    state_->Wake();
-}
+void ConversionProcess::Reader::Resume(RunData&) {}
 
 void ConversionProcess::Reader::Start(const std::shared_ptr<RunData>& run,
                                       const ConversionProcess& settings) {
@@ -95,72 +66,48 @@ void ConversionProcess::Reader::Start(const std::shared_ptr<RunData>& run,
     }
     auto os = std::make_unique<OsRun>();
     os->child = Spawn(request);
-    // Only the process holds these ends now, so the reader sees the end of output when it (and whatever
-    // it started) has closed them.
+    // Only the process holds these ends now, so the output ends when it (and whatever it started) has
+    // closed them.
     output.write.reset();
     input.read.reset();
     os->input = std::move(input.write);
-    const int pidfd = os->child.pidfd.get();
+    os->output = std::move(output.read);
+    // The watches live in the run, so they never outlast it.
+    RunData* data = run.get();
+    if (os->output)
+        os->outputWatch = run->ui->watchReadable(os->output.get(), [data] { State::Readable(*data); });
+    os->endWatch = run->ui->watchReadable(os->child.pidfd.get(), [data] { State::Readable(*data); });
     run->os = std::move(os);
-    state_->Watch(run, std::move(output.read), pidfd);
 }
 
-void ConversionProcess::Reader::State::Loop() {
-    std::vector<Watched> runs;
-    std::vector<pollfd> fds;
-    for (;;) {
-        fds.assign(1, pollfd{wake.get(), POLLIN, 0});
-        for (Watched& w : runs) {
-            bool paused = false;
-            if (!w.readerDone) {
-                std::lock_guard lock(w.run->mutex);
-                paused = w.run->readerPaused = w.run->queued.size() >= kOutputQueueLimit;
-            }
-            fds.push_back(pollfd{w.readerDone || paused ? -1 : w.output.get(), POLLIN, 0});
-            fds.push_back(pollfd{w.processDone ? -1 : w.pidfd, POLLIN, 0});
-        }
-        if (::poll(fds.data(), fds.size(), -1) < 0) {
-            if (errno == EINTR) continue;
-            // Cannot watch any more: each run ends when its process does.
-            for (Watched& w : runs) {
-                pollfd end{w.pidfd, POLLIN, 0};
-                while (!w.processDone && ::poll(&end, 1, -1) < 0 && errno == EINTR) {
-                }
-                w.run->Update([&w] { w.run->readerStopped = w.run->processEnded = true; });
-            }
-            runs.clear();
-            continue;
-        }
-        if (fds[0].revents != 0) {
-            eventfd_t ignored;
-            ::eventfd_read(wake.get(), &ignored);
-            std::lock_guard lock(mutex);
-            if (stop) return;
-            for (Watched& w : incoming) runs.push_back(std::move(w));
-            incoming.clear();
-        }
-        for (std::size_t i = 0; i < runs.size() && 1 + 2 * i + 1 < fds.size(); ++i) {
-            Watched& w = runs[i];
-            if (fds[1 + 2 * i + 1].revents != 0 && !w.processDone) {
-                w.processDone = true;
-                w.run->Update([&w] { w.run->processEnded = true; });
-            }
-            if (fds[1 + 2 * i].revents != 0) Read(w);
-        }
-        std::erase_if(runs, [](const Watched& w) { return w.readerDone && w.processDone; });
+void ConversionProcess::Reader::State::Readable(RunData& run) {
+    // The handlers may let go of the run.
+    const std::shared_ptr<RunData> keep = run.shared_from_this();
+    // Both ends are looked at, whichever watch fired: when they have come together the run ends at once.
+    pollfd fds[2] = {{run.readerStopped ? -1 : run.os->output.get(), POLLIN, 0},
+                     {run.processEnded ? -1 : run.os->child.pidfd.get(), POLLIN, 0}};
+    if (::poll(fds, 2, 0) <= 0) return;
+    if (fds[1].revents != 0) {
+        run.os->endWatch.reset();
+        run.processEnded = true;
     }
+    if (fds[0].revents != 0) ReadBlock(run);
+    if (run.readerStopped && run.processEnded && !run.finished) End(keep);
 }
 
-void ConversionProcess::Reader::State::Read(Watched& w) {
-    char buffer[kOutputBlockSize];
-    ssize_t got = ::read(w.output.get(), buffer, sizeof buffer);
+void ConversionProcess::Reader::State::ReadBlock(RunData& run) {
+    // A pipe's worth at most: a converter that prints a lot is read in few wakes, and the lines of one
+    // block take well under a millisecond.
+    char buffer[kPipeBlockSize];
+    const ssize_t got = ::read(run.os->output.get(), buffer, sizeof buffer);
     if (got > 0) {
-        w.run->Update([&] { w.run->queued.append(buffer, static_cast<std::size_t>(got)); });
-    } else if (got == 0 || (errno != EINTR && errno != EAGAIN)) {
-        w.readerDone = true;
-        w.output.reset();
-        w.run->Update([&w] { w.run->readerStopped = true; });
+        Deliver(run, std::string_view(buffer, static_cast<std::size_t>(got)));
+        return;
     }
+    if (got < 0 && (errno == EINTR || errno == EAGAIN)) return;
+    run.os->outputWatch.reset();
+    run.os->output.reset();
+    run.readerStopped = true;
 }
 
 pid_t OsProcessId(const OsRun& run) {
@@ -173,6 +120,7 @@ void OsCloseRequest(OsRun& run) {
 }
 
 int OsReap(OsRun& run) {
+    run.StopWatching();
     run.input.reset();
     return Reap(run.child);
 }
@@ -183,6 +131,7 @@ bool OsEndedOnCloseRequest(const OsRun& run, int) {
 }
 
 void OsLetGo(OsRun& run) {
+    run.StopWatching();
     // A process that has ended is reaped; one still going is left to run, and is reaped by whoever
     // inherits it.
     int status;

@@ -1,6 +1,7 @@
 #pragma once
-// Inside the process component: the record of one run that its watcher threads and the user-interface
-// thread share, and what each system provides for it. Only the component's own sources include this.
+// Inside the process component: the record of one run that its watcher threads (Windows) and the
+// user-interface thread share, and what each system provides for it. Only the component's own sources
+// include this.
 
 #include <memory>
 #include <mutex>
@@ -24,7 +25,8 @@ struct ConversionProcess::RunData : std::enable_shared_from_this<RunData> {
 
     UiThread* ui = nullptr;
 
-    // Shared with the watcher.
+    // Shared with the watcher thread; on POSIX the user-interface thread watches and reads itself, and
+    // only the two ends are used.
     std::mutex mutex;
     std::string queued;         // output read and not yet taken
     bool pumpPosted = false;    // a Pump task is on its way

@@ -61,6 +61,9 @@ struct ChildPlan {
     int fds[3] = {-1, -1, -1};  // the child's standard input, output and error
     const char* folder = nullptr;
     bool newSession = true;
+    // Where the child reports why it could not run the program: the parent's memory, which a true vfork
+    // shares, else a pipe (-1: none).
+    volatile int* error = nullptr;
     int errorPipe = -1;
 };
 
@@ -76,7 +79,8 @@ int RawError(long result) {
 }
 
 [[noreturn]] void ChildFails(const ChildPlan& plan, int error) {
-    Raw(SYS_write, plan.errorPipe, reinterpret_cast<long>(&error), sizeof error);
+    *plan.error = error;
+    if (plan.errorPipe >= 0) Raw(SYS_write, plan.errorPipe, reinterpret_cast<long>(&error), sizeof error);
     Raw(SYS_exit_group, 127);
     __builtin_unreachable();
 }
@@ -128,6 +132,30 @@ __attribute__((noinline)) pid_t ForkChild(const ChildPlan& plan) {
     const pid_t pid = ::vfork();
     if (pid == 0) RunChild(plan);
     return pid;
+}
+
+// Whether vfork's child shares the program's memory, as the kernel's vfork does; ThreadSanitizer and
+// valgrind turn it into a fork, whose child writes only its own copy. Asked once, with a child that only
+// ends.
+bool VforkSharesMemory() {
+    static const bool shares = [] {
+        volatile int mark = 0;
+        sigset_t all, old;
+        sigfillset(&all);
+        ::pthread_sigmask(SIG_SETMASK, &all, &old);
+        const pid_t pid = ::vfork();
+        if (pid == 0) {
+            mark = 1;
+            Raw(SYS_exit_group, 0);
+        }
+        ::pthread_sigmask(SIG_SETMASK, &old, nullptr);
+        if (pid < 0) return false;
+        int status;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        return mark == 1;
+    }();
+    return shares;
 }
 
 // The paths execvp would try for a program name without '/': each folder of PATH (the current folder for
@@ -204,10 +232,16 @@ Child Spawn(const SpawnRequest& request) {
     plan.folder = request.currentDirectory.empty() ? nullptr : request.currentDirectory.c_str();
     plan.newSession = request.newSession;
 
-    // The child tells why it could not run the program through this pipe; a successful exec closes it.
-    // (Not through the shared memory: ThreadSanitizer and valgrind turn vfork into fork.)
-    Pipe report = MakePipe();
-    plan.errorPipe = report.write.get();
+    // The child tells why it could not run the program in the memory it shares with the program until its
+    // exec; without that sharing through a pipe, which a successful exec closes. The pipe would cost every
+    // start a wait for the child's exec to close it.
+    volatile int childError = 0;
+    plan.error = &childError;
+    Pipe report;
+    if (!VforkSharesMemory()) {
+        report = MakePipe();
+        plan.errorPipe = report.write.get();
+    }
     sigset_t all, old;
     sigfillset(&all);
     // No handler of the program may run in the child before it has set every signal to its default.
@@ -217,11 +251,14 @@ Child Spawn(const SpawnRequest& request) {
     ::pthread_sigmask(SIG_SETMASK, &old, nullptr);
     report.write.reset();
     if (pid < 0) throw OsError(forkError, "Cannot start " + program);
-    int childError = 0;
-    ssize_t got;
-    while ((got = ::read(report.read.get(), &childError, sizeof childError)) < 0 && errno == EINTR) {
+    if (report.read) {
+        int reported = 0;
+        ssize_t got;
+        while ((got = ::read(report.read.get(), &reported, sizeof reported)) < 0 && errno == EINTR) {
+        }
+        if (got == static_cast<ssize_t>(sizeof reported)) childError = reported;
     }
-    if (got == static_cast<ssize_t>(sizeof childError)) {
+    if (childError != 0) {
         int status;
         while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
         }

@@ -3,6 +3,7 @@
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QSocketNotifier>
 #include <QThread>
 
 #include "widgets/dialogs.h"
@@ -34,4 +35,24 @@ void QtUiThread::processEventsUntil(const std::function<bool()>& done) {
         ~Leave() { waits.pop_back(); }
     } leave{waits_};
     while (!done()) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+}
+
+namespace {
+
+class NotifierWatch : public qm::ReadableWatch {
+  public:
+    NotifierWatch(int fd, std::function<void()> readable) : notifier_(fd, QSocketNotifier::Read) {
+        // The handler lives in the connection, which Qt keeps for the call: it may destroy this watch.
+        QObject::connect(&notifier_, &QSocketNotifier::activated,
+                         [readable = std::move(readable)] { qm::RunReportingErrors(nullptr, readable); });
+    }
+
+  private:
+    QSocketNotifier notifier_;
+};
+
+}  // namespace
+
+std::unique_ptr<qm::ReadableWatch> QtUiThread::watchReadable(int fd, std::function<void()> readable) {
+    return std::make_unique<NotifierWatch>(fd, std::move(readable));
 }

@@ -397,15 +397,22 @@ TEST_F(TsanProcessRun, OutputClosedEarlyStillWaitsForTheProcess) {
     EXPECT_EQ(exitCode, 5);
 }
 
-// The end of the output and the end of the process reach the user-interface thread as one task, in
-// either order: a batch wakes it once per silent file.
-TEST(TsanProcessWakes, ASilentRunsEndIsOneTaskForTheUserInterfaceThread) {
+// The user-interface thread watches the pipe and the process's end itself: a silent run's end, in either
+// order, is one event for each, with no task handed over by another thread.
+TEST(TsanProcessWakes, ASilentRunsEndIsOneEventForEachOfItsTwoEnds) {
     struct CountingUi : QueueUiThread {
         void post(std::function<void()> task) override {
             ++posted;
             QueueUiThread::post(std::move(task));
         }
+        std::unique_ptr<ReadableWatch> watchReadable(int fd, std::function<void()> readable) override {
+            return QueueUiThread::watchReadable(fd, [this, readable = std::move(readable)] {
+                ++events;
+                readable();
+            });
+        }
         std::atomic<int> posted{0};
+        int events = 0;
     };
     const struct {
         const char* name;
@@ -425,7 +432,8 @@ TEST(TsanProcessWakes, ASilentRunsEndIsOneTaskForTheUserInterfaceThread) {
         process.Run();
         ui.processEventsUntil([&] { return process.State() != ProcessState::waiting; });
         EXPECT_EQ(exitCode, 4);
-        EXPECT_EQ(ui.posted, 1);
+        EXPECT_EQ(ui.posted, 0);
+        EXPECT_EQ(ui.events, 2);
     }
 }
 
