@@ -71,23 +71,29 @@ double Seconds(Clock::duration d) {
     return std::chrono::duration<double>(d).count();
 }
 
-double CpuSeconds() {
-    rusage usage{};
-    ::getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
 struct Measure {
     double wall = 0;
     double cpu = 0;
+    // The program's waits that ended in a wake (all its threads): each costs it far more than the little
+    // it then does, in a virtual machine most of all.
+    long sleeps = 0;
 };
 
+Measure Usage() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return Measure{0,
+                   static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                       static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6,
+                   usage.ru_nvcsw};
+}
+
 Measure Time(const std::function<void()>& body) {
-    const double cpu0 = CpuSeconds();
+    const Measure before = Usage();
     const auto t0 = Clock::now();
     body();
-    return Measure{Seconds(Clock::now() - t0), CpuSeconds() - cpu0};
+    const Measure after = Usage();
+    return Measure{Seconds(Clock::now() - t0), after.cpu - before.cpu, after.sleeps - before.sleeps};
 }
 
 void KeepBest(Measure& kept, const Measure& now) {
@@ -273,6 +279,8 @@ void Batch(const std::string& toolFolder) {
         "     program's own CPU / batch wall     %6.2f %%  median %.2f %%  (target <= 2 %%;"
         " %.3f s CPU)\n",
         100.0 * press.cpu / press.wall, Median(shares), press.cpu);
+    std::printf("     program's sleeps per file          %6.2f\n",
+                static_cast<double>(press.sleeps) / kPdfCount);
 }
 
 void Waiting(const std::string& toolFolder) {
@@ -349,9 +357,10 @@ void Overhead(const std::string& toolFolder) {
     }
     std::printf("0. a converter that does nothing, %d files (best of %d rounds)\n", kPdfCount, kRounds);
     std::printf(
-        "   script loop %7.3f s, Quillmere %7.3f s: %.3f ms more per file, %.3f ms own CPU per file\n",
+        "   script loop %7.3f s, Quillmere %7.3f s: %.3f ms more per file, %.3f ms own CPU per file,"
+        " %.2f sleeps per file\n",
         floor.wall, press.wall, 1000.0 * (press.wall - floor.wall) / kPdfCount,
-        1000.0 * press.cpu / kPdfCount);
+        1000.0 * press.cpu / kPdfCount, static_cast<double>(press.sleeps) / kPdfCount);
 }
 
 void Jobs(const std::string& toolFolder) {

@@ -430,12 +430,14 @@ void MainWindow::SetUpControls() {
     // Registering as a drop target is setAcceptDrops in the layout.
     InitControls();
     settingsPanel->raise();
+    logMemo->setCovered(true);
 }
 
 void MainWindow::ShowLogPanel(bool log) {
     logInFront_ = log;
     (log ? logPanel : settingsPanel)->raise();
     PlaceForSize();
+    logMemo->setCovered(!log);
 }
 
 void MainWindow::PlaceForSize() {

@@ -13,7 +13,7 @@ LogView::LogView(QWidget* parent) : QPlainTextEdit(parent) {
 
 void LogView::appendLine(const QString& line) {
     pending_ << line;
-    if (!batch_.isActive()) batch_.start(kBatchMilliseconds);
+    if (!covered_ && !batch_.isActive()) batch_.start(kBatchMilliseconds);
 }
 
 void LogView::flush() {
@@ -53,8 +53,18 @@ void LogView::showEvent(QShowEvent* event) {
     if (!pending_.isEmpty()) batch_.start(0);
 }
 
+void LogView::focusInEvent(QFocusEvent* event) {
+    flush();
+    QPlainTextEdit::focusInEvent(event);
+}
+
+void LogView::setCovered(bool covered) {
+    covered_ = covered;
+    if (!covered_ && !pending_.isEmpty()) batch_.start(0);
+}
+
 void LogView::flushSome() {
-    if (!isVisible()) return;
+    if (!isVisible() || covered_) return;
     if (pending_.size() <= kMaxLinesPerPass) {
         flush();
         return;

@@ -1,8 +1,9 @@
 #pragma once
 // The log: a plain text box that takes whole lines at its end. Lines are gathered and put into the document
 // together a moment later, so that a converter printing thousands of lines costs one insertion and one
-// repaint per batch instead of one per line. While the log is not on screen they wait until it is shown
-// (or until flush()): laying out lines nobody sees would cost every file of a batch its time.
+// repaint per batch instead of one per line. While the log is not on screen (hidden, or behind another
+// panel) they wait until it is shown, gets the focus, or flush() is called: laying out lines nobody sees
+// would cost every file of a batch its time.
 
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -26,6 +27,8 @@ class LogView : public QPlainTextEdit {
     QString wholeText();
     // Empties the log, the waiting lines with it.
     void clearAll();
+    // Another panel lies over the log, or no longer does: its lines wait meanwhile as for a hidden log.
+    void setCovered(bool covered);
     // The context menu for a click at `at`: the edit commands, then "Log speichern…" and "Log leeren".
     std::unique_ptr<QMenu> contextMenu(const QPoint& at);
 
@@ -42,6 +45,8 @@ class LogView : public QPlainTextEdit {
 
   protected:
     void showEvent(QShowEvent* event) override;
+    // Tab reaches the log behind the settings too; whoever enters it reads every line.
+    void focusInEvent(QFocusEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
   private:
@@ -50,6 +55,7 @@ class LogView : public QPlainTextEdit {
 
     QStringList pending_;
     QTimer batch_;
+    bool covered_ = false;
 };
 
 }  // namespace qm

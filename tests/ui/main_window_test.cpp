@@ -482,13 +482,25 @@ class TestMainWindow : public QObject {
 
     void logLinesGoThroughTheBatchingLog() {
         Program p;
-        p.main->show();
-        p.main->showLogButton->click();
-        p.main->AppendLog("eins");
-        p.main->AppendLog("zwei");
+        MainWindow& w = *p.main;
+        w.show();
+        QApplication::setActiveWindow(&w);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        // Behind the settings panel the lines wait until the log comes to the front.
+        w.AppendLog("eins");
+        QTest::qWait(2 * qm::LogView::kBatchMilliseconds);
+        QCOMPARE(w.logMemo->toPlainText(), QString());
+        // ...or until the keyboard enters it there: it is last in the tab order.
+        w.edtStart->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.logMemo));
+        QCOMPARE(w.logMemo->toPlainText(), QString("eins"));
+
+        w.showLogButton->click();
+        w.AppendLog("zwei");
         // Gathered first: the document takes them together, a moment later.
-        QCOMPARE(p.main->logMemo->toPlainText(), QString());
-        QTRY_COMPARE(p.main->logMemo->toPlainText(), QString("eins\nzwei"));
+        QCOMPARE(w.logMemo->toPlainText(), QString("eins"));
+        QTRY_COMPARE(w.logMemo->toPlainText(), QString("eins\nzwei"));
     }
 
     void failingSaveAtCloseIsReportedAndTheWindowStillCloses() {

@@ -171,7 +171,7 @@ class WidgetsTest : public QObject {
         QCOMPARE(memo.document()->lastBlock().text(), QString::number(backlog - 1));
     }
 
-    void hiddenLogTakesItsLinesWhenShown() {
+    void hiddenOrCoveredLogTakesItsLinesWhenShown() {
         qm::LogView memo;
         memo.appendLine("eins");
         QTest::qWait(2 * qm::LogView::kBatchMilliseconds);
@@ -182,6 +182,15 @@ class WidgetsTest : public QObject {
         memo.appendLine("zwei");
         memo.flush();
         QCOMPARE(memo.toPlainText(), QString("eins\nzwei"));  // flush() takes them in any case
+
+        // Covered by another panel, a shown log waits as well.
+        memo.show();
+        memo.setCovered(true);
+        memo.appendLine("drei");
+        QTest::qWait(2 * qm::LogView::kBatchMilliseconds);
+        QCOMPARE(memo.toPlainText(), QString("eins\nzwei"));
+        memo.setCovered(false);
+        QTRY_COMPARE(memo.toPlainText(), QString("eins\nzwei\ndrei"));
     }
 
     void initTestCase();
