@@ -4,7 +4,10 @@
 // of each counts, since other work on the machine slows whichever runs beside it.
 //  1. 300 small PDFs, one job, the real script, /bin/sh and pdftohtml: against a sh loop that writes the
 //     same four-line script per PDF and runs /bin/sh on it, and against a bare pdftohtml loop; and the
-//     program's own CPU time (all its threads) against the batch's wall time.
+//     program's own CPU time (all its threads) against the batch's wall time; and against a launcher
+//     without windows in this process that does per PDF only what the design asks: creates the script,
+//     starts /bin/sh on it with its output in a pipe, reads that pipe and the process's end with poll,
+//     reaps it and removes the script. Its own CPU share is the floor of any program run this way.
 //  2. A stand-in converter that waits 50 ms per file, 120 files, with 1, 2, 4 and 8 jobs: against the
 //     sequential script loop and against the same scripts run by `xargs -P 4`.
 //  3. The real converter with 2 jobs against the program with 1 job (two cores give no speed-up here; the
@@ -18,7 +21,11 @@
 // Release build.
 
 #include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -240,6 +247,63 @@ std::function<void()> ScriptLoop(const Program& program, const std::vector<std::
     return [&work, environment] { RunQuietly({"/bin/sh", work.path("driver.sh")}, environment); };
 }
 
+// The launcher: per PDF the script made anew (O_EXCL, 0600) in the runtime folder, /bin/sh started on it in
+// the PDF's folder by posix_spawn (a vfork in glibc) with its output and errors in one pipe, the pipe read
+// and the end awaited in one poll over the pipe and a pidfd, the child reaped, the script removed.
+std::function<void()> Launcher(const Program& program, const std::vector<std::string>& pdfs) {
+    const std::string script = RuntimeFolder() + "/qm-bench-launcher.sh";
+    std::vector<std::string> texts;
+    for (const std::string& pdf : pdfs) texts.push_back(program.ScriptFor(pdf));
+    const std::string folder = fs::path(pdfs.front()).parent_path().string();
+    const std::vector<std::string> environment = program.Environment();
+    return [script, texts, folder, environment] {
+        std::vector<char*> envp;
+        for (const std::string& e : environment) envp.push_back(const_cast<char*>(e.c_str()));
+        envp.push_back(nullptr);
+        char sh[] = "/bin/sh";
+        char* argv[] = {sh, const_cast<char*>(script.c_str()), nullptr};
+        const int home = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (::chdir(folder.c_str()) != 0) std::exit(1);
+        char buffer[65536];
+        for (const std::string& text : texts) {
+            const int fd = ::open(script.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+            if (fd < 0 || ::write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size()))
+                std::exit(1);
+            ::close(fd);
+            int out[2];
+            if (::pipe2(out, O_CLOEXEC) != 0) std::exit(1);
+            posix_spawn_file_actions_t actions;
+            posix_spawn_file_actions_init(&actions);
+            posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+            posix_spawn_file_actions_adddup2(&actions, out[1], 2);
+            pid_t pid;
+            if (::posix_spawn(&pid, sh, &actions, nullptr, argv, envp.data()) != 0) std::exit(1);
+            posix_spawn_file_actions_destroy(&actions);
+            ::close(out[1]);
+            const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+            pollfd watched[2] = {{out[0], POLLIN, 0}, {pidfd, POLLIN, 0}};
+            int open = 2;
+            while (open > 0) {
+                ::poll(watched, 2, -1);
+                if (watched[0].revents != 0 && ::read(out[0], buffer, sizeof buffer) <= 0) {
+                    watched[0].fd = -1;
+                    --open;
+                }
+                if (watched[1].revents != 0) {
+                    ::waitpid(pid, nullptr, 0);
+                    watched[1].fd = -1;
+                    --open;
+                }
+            }
+            ::close(pidfd);
+            ::close(out[0]);
+            ::unlink(script.c_str());
+        }
+        if (::fchdir(home) != 0) std::exit(1);
+        ::close(home);
+    };
+}
+
 void Batch(const std::string& toolFolder) {
     TempDir data, work;
     const std::vector<std::string> pdfs = Pdfs(data, kPdfCount);
@@ -247,6 +311,7 @@ void Batch(const std::string& toolFolder) {
     program.Set(data.path("*.pdf"), "", 1);
     program.Press();  // prepares the texts the loop reuses, and warms the caches
     const auto loop = ScriptLoop(program, pdfs, work);
+    const auto launcher = Launcher(program, pdfs);
     const std::string converter = toolFolder + "pdftohtml/pdftohtml";
     auto bare = [&] {
         for (const std::string& pdf : pdfs) RunQuietly({converter, pdf});
@@ -254,16 +319,19 @@ void Batch(const std::string& toolFolder) {
 
     // Each round measures both sides back to back; the median of the rounds' ratios is robust against the
     // machine's drift, the best of each side shows what it can do at all.
-    Measure floor, bareLoop, press;
-    std::vector<double> ratios, shares;
+    Measure floor, bareLoop, press, least;
+    std::vector<double> ratios, shares, leastShares;
     for (int round = 0; round < kRounds; ++round) {
         const Measure loopNow = Time(loop);
         const Measure pressNow = program.Press();
+        const Measure leastNow = Time(launcher);
         KeepBest(floor, loopNow);
         KeepBest(press, pressNow);
+        KeepBest(least, leastNow);
         KeepBest(bareLoop, Time(bare));
         ratios.push_back(pressNow.wall / loopNow.wall);
         shares.push_back(100.0 * pressNow.cpu / pressNow.wall);
+        leastShares.push_back(100.0 * leastNow.cpu / leastNow.wall);
     }
     std::printf("1. %d PDFs of two pages, one job, real script, /bin/sh and pdftohtml (%d rounds)\n",
                 kPdfCount, kRounds);
@@ -281,6 +349,12 @@ void Batch(const std::string& toolFolder) {
         100.0 * press.cpu / press.wall, Median(shares), press.cpu);
     std::printf("     program's sleeps per file          %6.2f\n",
                 static_cast<double>(press.sleeps) / kPdfCount);
+    std::printf("   launcher without windows             %7.3f s (best), ratio to the script loop %.3f\n",
+                least.wall, least.wall / floor.wall);
+    std::printf(
+        "     launcher's own CPU / batch wall    %6.2f %%  median %.2f %%  (%.3f s CPU); the program's own"
+        " CPU %.2fx the launcher's\n",
+        100.0 * least.cpu / least.wall, Median(leastShares), least.cpu, press.cpu / least.cpu);
 }
 
 void Waiting(const std::string& toolFolder) {

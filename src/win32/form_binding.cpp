@@ -136,6 +136,7 @@ void Win32FormAccess::setPlacement(const WindowPlacement& placement) {
     WINDOWPLACEMENT place{};
     place.length = sizeof place;
     if (!GetWindowPlacement(window, &place)) return;
+    const POINT before = place.ptMinPosition, beforeMax = place.ptMaxPosition;
     place.flags = 0;
     // The window's state stays as it is: the restore sets it afterwards.
     if (!IsWindowVisible(window))
@@ -153,7 +154,10 @@ void Win32FormAccess::setPlacement(const WindowPlacement& placement) {
     place.rcNormalPosition = {placement.normalRect.left, placement.normalRect.top,
                               placement.normalRect.left + (own.right - own.left),
                               placement.normalRect.top + (own.bottom - own.top)};
-    SetWindowPlacement(window, &place);
+    const bool same = EqualRect(&own, &place.rcNormalPosition) && place.ptMinPosition.x == before.x &&
+                      place.ptMinPosition.y == before.y && place.ptMaxPosition.x == beforeMax.x &&
+                      place.ptMaxPosition.y == beforeMax.y;
+    if (!same) SetWindowPlacement(window, &place);
     if (IsIconic(window) || IsZoomed(window)) return;
     // A place on a screen that is gone: onto the nearest one, whole where it fits.
     RECT frame;
@@ -192,6 +196,10 @@ WindowSize Win32FormAccess::clientSize() const {
 
 void Win32FormAccess::setClientSize(WindowSize size) {
     HWND window = window_.window();
+    // Most restores find the size the window has: under some systems a move that changes nothing still
+    // asks the window server several times.
+    const WindowSize now = clientSize();
+    if (!IsZoomed(window) && now.width == size.width && now.height == size.height) return;
     const SIZE frame = FrameAround(window);
     // The window's WM_GETMINMAXINFO keeps it from going below its smallest size.
     SetWindowPos(window, nullptr, 0, 0, size.width + frame.cx, size.height + frame.cy,

@@ -5,6 +5,8 @@
 #include <commctrl.h>
 #include <shellapi.h>
 
+#include <algorithm>
+
 #include "conversion/cancel.h"
 #include "conversion/convert_action.h"
 #include "conversion/profile.h"
@@ -267,6 +269,11 @@ MainWindow::MainWindow(qm::UiThread& ui, std::shared_ptr<qm::KeyStore> keys,
              {&openOutputButton, "openOutputButton"},
          })
         *member = w.control(name);
+    for (const qm::ControlLayout& control : qm::LayoutOf(qm::FormId::mainWindow).controls) {
+        const qm::Rect& r = control.rect;
+        placedRects_[control.name] = {Scaled(r.left), Scaled(r.top), Scaled(r.left + r.width),
+                                      Scaled(r.top + r.height)};
+    }
 
     // The banner counts every click on it; "&Konvertieren" stays red under the mouse.
     AddStyle(bannerPicture, qm::kClickable);
@@ -560,24 +567,41 @@ void MainWindow::PlaceForSize() {
     const int dpi = qm::SystemDpi();
     const std::vector<qm::PlacedControl> placed =
         qm::MainWindowGeometry(MulDiv(client.right, 96, dpi), MulDiv(client.bottom, 96, dpi), logInFront_);
-    HDWP moves = BeginDeferWindowPos(static_cast<int>(placed.size()));
+    std::vector<std::pair<HWND, RECT>> moves;
     for (const qm::PlacedControl& control : placed) {
         const qm::Rect& r = control.rect;
-        const int left = Scaled(r.left), top = Scaled(r.top);
-        if (moves)
-            moves = DeferWindowPos(moves, window_->control(control.name), nullptr, left, top,
-                                   Scaled(r.left + r.width) - left, Scaled(r.top + r.height) - top,
-                                   SWP_NOZORDER | SWP_NOACTIVATE);
+        const RECT place{Scaled(r.left), Scaled(r.top), Scaled(r.left + r.width), Scaled(r.top + r.height)};
+        RECT& last = placedRects_[control.name];
+        if (EqualRect(&last, &place)) continue;
+        last = place;
+        moves.emplace_back(window_->control(control.name), place);
     }
-    if (moves) EndDeferWindowPos(moves);
-    if (logInFront_) {
-        RECT area;
-        GetClientRect(settingsPanel, &area);
-        SetWindowRgn(settingsPanel, CreateRectRgn(0, 0, area.right, Scaled(kSettingsShownAboveLog)), TRUE);
-    } else {
-        SetWindowRgn(settingsPanel, nullptr, TRUE);
+    if (!moves.empty()) {
+        HDWP batch = BeginDeferWindowPos(static_cast<int>(moves.size()));
+        for (const auto& [control, place] : moves) {
+            if (batch)
+                batch =
+                    DeferWindowPos(batch, control, nullptr, place.left, place.top, place.right - place.left,
+                                   place.bottom - place.top, SWP_NOZORDER | SWP_NOACTIVATE);
+        }
+        if (batch) EndDeferWindowPos(batch);
     }
-    RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+    const int strip = logInFront_ ? Scaled(kSettingsShownAboveLog) : 0;
+    const bool settingsMoved = std::any_of(moves.begin(), moves.end(),
+                                           [this](const auto& move) { return move.first == settingsPanel; });
+    const bool cut = strip != settingsStrip_ || (strip != 0 && settingsMoved);
+    if (cut) {
+        settingsStrip_ = strip;
+        if (strip != 0) {
+            RECT area;
+            GetClientRect(settingsPanel, &area);
+            SetWindowRgn(settingsPanel, CreateRectRgn(0, 0, area.right, strip), TRUE);
+        } else {
+            SetWindowRgn(settingsPanel, nullptr, TRUE);
+        }
+    }
+    if (!moves.empty() || cut)
+        RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
 void MainWindow::InitControls() {

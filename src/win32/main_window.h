@@ -5,8 +5,10 @@
 #include <windows.h>
 #undef MessageBox  // the engine's role of that name
 
+#include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "conversion/conversion_state.h"
@@ -144,6 +146,11 @@ class MainWindow {
     InfoDialog* infoDialog_ = nullptr;
     WaitWindow* waitWindow_ = nullptr;
     bool logInFront_ = false;
+    // Where the placement last put each control (at first, where the window was built with it) and the
+    // height of the settings panel's visible strip (0: all of it), so that a new placement moves only what
+    // changed: under some systems each move asks the window server several times.
+    std::map<std::string_view, RECT> placedRects_;
+    int settingsStrip_ = 0;
 
   public:
     // The per-user key that the settings store keeps the window's values in.

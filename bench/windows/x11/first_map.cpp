@@ -1,9 +1,9 @@
 // The start-up of Windows programs under Wine as the window system sees it: from the start of the process
-// to the X server's MapNotify of a top-level window with the program's title. Two programs in paired
+// to the X server's MapNotify of a top-level window with the program's title. Programs in
 // rounds, each started once first so that Wine is warm; the best round of each counts. Each is closed
 // as a window manager closes it (WM_DELETE_WINDOW) before the next starts.
-//   first_map ROUNDS WINE BASELINE-TITLE BASELINE-EXE TITLE EXE
-// Prints the best times and the ratio of the second program to the first.
+//   first_map ROUNDS WINE BASELINE-TITLE BASELINE-EXE TITLE EXE [TITLE EXE ...]
+// Prints the best times and the ratio of each further program to the first.
 
 #include <poll.h>
 #include <signal.h>
@@ -19,6 +19,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 extern char** environ;
 
@@ -154,27 +155,34 @@ double StartUp(Display& display, const char* wine, const char* exe, const std::s
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 7) {
-        std::fprintf(stderr, "usage: %s ROUNDS WINE BASELINE-TITLE BASELINE-EXE TITLE EXE\n", argv[0]);
+    if (argc < 7 || argc % 2 == 0) {
+        std::fprintf(stderr, "usage: %s ROUNDS WINE BASELINE-TITLE BASELINE-EXE TITLE EXE [TITLE EXE ...]\n",
+                     argv[0]);
         return 2;
     }
     const int rounds = std::atoi(argv[1]);
     const char* wine = argv[2];
+    struct Program {
+        const char* title;
+        const char* exe;
+        double best = 1e9;
+    };
+    std::vector<Program> programs;
+    for (int i = 3; i + 1 < argc; i += 2) programs.push_back({argv[i], argv[i + 1]});
     Display display;
     // Wine warm, and each program's files in the page cache.
-    StartUp(display, wine, argv[4], argv[3]);
-    StartUp(display, wine, argv[6], argv[5]);
-    double baseline = 1e9, program = 1e9;
+    for (const Program& p : programs) StartUp(display, wine, p.exe, p.title);
+    // Each round starts the programs in a turned order, so that none always follows the same one.
     for (int round = 0; round < rounds; ++round) {
-        if (round % 2) program = std::min(program, StartUp(display, wine, argv[6], argv[5]));
-        baseline = std::min(baseline, StartUp(display, wine, argv[4], argv[3]));
-        if (round % 2 == 0) program = std::min(program, StartUp(display, wine, argv[6], argv[5]));
+        for (std::size_t k = 0; k < programs.size(); ++k) {
+            Program& p = programs[(k + static_cast<std::size_t>(round)) % programs.size()];
+            p.best = std::min(p.best, StartUp(display, wine, p.exe, p.title));
+        }
     }
     std::printf(
-        "5. start-up under a warm Wine: process start to the window's MapNotify (best of %d paired rounds)\n",
+        "5. start-up under a warm Wine: process start to the window's MapNotify (best of %d rounds)\n",
         rounds);
-    std::printf("   one-window Win32 program (baseline)   %7.1f ms   1.000\n", 1000 * baseline);
-    std::printf("   Quillmere                             %7.1f ms   %5.3f\n", 1000 * program,
-                program / baseline);
+    for (const Program& p : programs)
+        std::printf("   %-38s %7.1f ms   %5.3f\n", p.title, 1000 * p.best, p.best / programs.front().best);
     return 0;
 }
