@@ -6,8 +6,8 @@
 //     same four-line script per PDF and runs /bin/sh on it, and against a bare pdftohtml loop; and the
 //     program's own CPU time (all its threads) against the batch's wall time; and against a launcher
 //     without windows in this process that does per PDF only what the design asks: creates the script,
-//     starts /bin/sh on it with its output in a pipe, reads that pipe and the process's end with poll,
-//     reaps it and removes the script. Its own CPU share is the floor of any program run this way.
+//     starts /bin/sh on it with its input and output in pipes, reads the output and the process's end
+//     with poll, reaps it and removes the script. Its own CPU share is the floor of any program run this way.
 //  2. A stand-in converter that waits 50 ms per file, 120 files, with 1, 2, 4 and 8 jobs: against the
 //     sequential script loop and against the same scripts run by `xargs -P 4`.
 //  3. The real converter with 2 jobs against the program with 1 job (two cores give no speed-up here; the
@@ -248,8 +248,9 @@ std::function<void()> ScriptLoop(const Program& program, const std::vector<std::
 }
 
 // The launcher: per PDF the script made anew (O_EXCL, 0600) in the runtime folder, /bin/sh started on it in
-// the PDF's folder by posix_spawn (a vfork in glibc) with its output and errors in one pipe, the pipe read
-// and the end awaited in one poll over the pipe and a pidfd, the child reaped, the script removed.
+// the PDF's folder by posix_spawn (a vfork in glibc) with its input in a pipe held open until the end and
+// its output and errors in another, the output read and the end awaited in one poll over that pipe and a
+// pidfd, the child reaped, the script removed.
 std::function<void()> Launcher(const Program& program, const std::vector<std::string>& pdfs) {
     const std::string script = RuntimeFolder() + "/qm-bench-launcher.sh";
     std::vector<std::string> texts;
@@ -270,16 +271,18 @@ std::function<void()> Launcher(const Program& program, const std::vector<std::st
             if (fd < 0 || ::write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size()))
                 std::exit(1);
             ::close(fd);
-            int out[2];
-            if (::pipe2(out, O_CLOEXEC) != 0) std::exit(1);
+            int out[2], in[2];
+            if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(in, O_CLOEXEC) != 0) std::exit(1);
             posix_spawn_file_actions_t actions;
             posix_spawn_file_actions_init(&actions);
+            posix_spawn_file_actions_adddup2(&actions, in[0], 0);
             posix_spawn_file_actions_adddup2(&actions, out[1], 1);
             posix_spawn_file_actions_adddup2(&actions, out[1], 2);
             pid_t pid;
             if (::posix_spawn(&pid, sh, &actions, nullptr, argv, envp.data()) != 0) std::exit(1);
             posix_spawn_file_actions_destroy(&actions);
             ::close(out[1]);
+            ::close(in[0]);
             const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
             pollfd watched[2] = {{out[0], POLLIN, 0}, {pidfd, POLLIN, 0}};
             int open = 2;
@@ -297,6 +300,7 @@ std::function<void()> Launcher(const Program& program, const std::vector<std::st
             }
             ::close(pidfd);
             ::close(out[0]);
+            ::close(in[1]);
             ::unlink(script.c_str());
         }
         if (::fchdir(home) != 0) std::exit(1);
