@@ -136,7 +136,7 @@ void Win32FormAccess::setPlacement(const WindowPlacement& placement) {
     WINDOWPLACEMENT place{};
     place.length = sizeof place;
     if (!GetWindowPlacement(window, &place)) return;
-    const POINT before = place.ptMinPosition, beforeMax = place.ptMaxPosition;
+    const POINT minBefore = place.ptMinPosition, maxBefore = place.ptMaxPosition;
     place.flags = 0;
     // The window's state stays as it is: the restore sets it afterwards.
     if (!IsWindowVisible(window))
@@ -154,9 +154,9 @@ void Win32FormAccess::setPlacement(const WindowPlacement& placement) {
     place.rcNormalPosition = {placement.normalRect.left, placement.normalRect.top,
                               placement.normalRect.left + (own.right - own.left),
                               placement.normalRect.top + (own.bottom - own.top)};
-    const bool same = EqualRect(&own, &place.rcNormalPosition) && place.ptMinPosition.x == before.x &&
-                      place.ptMinPosition.y == before.y && place.ptMaxPosition.x == beforeMax.x &&
-                      place.ptMaxPosition.y == beforeMax.y;
+    const bool same = EqualRect(&own, &place.rcNormalPosition) && place.ptMinPosition.x == minBefore.x &&
+                      place.ptMinPosition.y == minBefore.y && place.ptMaxPosition.x == maxBefore.x &&
+                      place.ptMaxPosition.y == maxBefore.y;
     if (!same) SetWindowPlacement(window, &place);
     if (IsIconic(window) || IsZoomed(window)) return;
     // A place on a screen that is gone: onto the nearest one, whole where it fits.

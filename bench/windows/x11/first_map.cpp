@@ -1,7 +1,7 @@
 // The start-up of Windows programs under Wine as the window system sees it: from the start of the process
-// to the X server's MapNotify of a top-level window with the program's title. Programs in
-// rounds, each started once first so that Wine is warm; the best round of each counts. Each is closed
-// as a window manager closes it (WM_DELETE_WINDOW) before the next starts.
+// to the X server's MapNotify of a top-level window with the program's title. The programs take turns in
+// rounds, each started once first so that Wine is warm; the best round of each counts. Each is closed as a
+// window manager closes it (WM_DELETE_WINDOW) before the next starts.
 //   first_map ROUNDS WINE BASELINE-TITLE BASELINE-EXE TITLE EXE [TITLE EXE ...]
 // Prints the best times and the ratio of each further program to the first.
 
